@@ -1,0 +1,24 @@
+# One interface target carries the compiler settings every layer shares, so
+# nothing is set globally and every target opts in by linking it.
+add_library(velora_settings INTERFACE)
+add_library(Velora::settings ALIAS velora_settings)
+target_compile_features(velora_settings INTERFACE cxx_std_20)
+target_include_directories(velora_settings INTERFACE "${PROJECT_SOURCE_DIR}")
+target_compile_options(velora_settings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor>)
+option(VELORA_WARNINGS_AS_ERRORS "Treat warnings as errors (on in CI)" OFF)
+if(VELORA_WARNINGS_AS_ERRORS)
+  target_compile_options(velora_settings INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# velora_add_tests(NAME SOURCES... LIBS ...): one GoogleTest program per layer.
+function(velora_add_tests name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE velora_settings GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${T_ENV}" LABELS "${T_LABELS}")
+endfunction()

@@ -1,0 +1,25 @@
+// Scripting.FileSystemObject: the four file operations the start-up needs.
+// Each raises ShellError on failure.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace velora::platform {
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual void CreateTextFile(const std::string& path) = 0;  // an empty file now exists
+  virtual bool FolderExists(const std::string& path) = 0;
+  virtual void CreateFolder(const std::string& path) = 0;
+};
+
+std::unique_ptr<IFileSystem> MakeLinuxFileSystem();
+
+// The running executable's full path (/proc/self/exe, links resolved); empty
+// when it cannot be had.
+std::string ExecutablePath();
+
+}  // namespace velora::platform

@@ -1,0 +1,50 @@
+// The options file: its place, its creation, its layout's names, section ids.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+
+namespace velora::storage {
+
+inline constexpr std::string_view kOptionsFileName = "options.ini";
+inline constexpr std::string_view kDataFolderName = "ZivavovUri";
+inline constexpr std::string_view kSectionSavedSearches = "SavedSearches";
+inline constexpr std::string_view kSectionDefault = "Default";
+inline constexpr std::string_view kSectionGlobal = "Global";
+inline constexpr std::string_view kKeySECID = "SECID";
+inline constexpr std::string_view kKeyLocation = "Location";
+inline constexpr std::string_view kKeyLocationIDX = "LocationIDX";
+
+// A section id from a local time: year, month, day, hour, minute, second in
+// decimal, joined without separators or padding (9:05:04 on 7 March 2006 gives
+// 200637954). When `inUse` says the id is taken, a counter is appended
+// ("-2", "-3", ...) until it is free; stored ids keep working as they are.
+std::string MakeSectionId(const std::tm& localTime, const std::function<bool(const std::string&)>& inUse);
+
+// The SECID marker: the second of the minute times 3.14, rounded (0..185).
+std::string MakeSecId(const std::tm& localTime);
+
+struct OptionsFileSetup {
+  std::string optionsPath;  // data folder + "options.ini"
+  std::string error;        // empty when the folder and the file are there
+};
+
+// Finds or creates the data folder and the options file. Never throws: a
+// failure is described in `error` and the program carries on without saved
+// options.
+OptionsFileSetup PrepareOptionsFile(platform::IFileSystem& fs);
+
+}  // namespace velora::storage
+
+namespace Module_Safe {
+// The executable's folder, ending in "/".
+std::string ProgramFolder();
+// $XDG_DATA_HOME/ZivavovUri/, else ~/.local/share/ZivavovUri/ (created when
+// missing), else the program folder. Ends in "/". Raises ShellError when the
+// folder cannot be created.
+std::string DataFolder(velora::platform::IFileSystem& fs);
+}  // namespace Module_Safe
