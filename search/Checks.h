@@ -27,11 +27,15 @@ enum class CheckFailure { None, Phrase, PriceFormat, PriceOrder };
 // is not blank must be a whole number in the signed 32-bit range after
 // rounding), price order.
 CheckFailure CheckSearch(const SearchCriteria& c);
-// Command_Save_Click's checks: price format and price order only.
+// Command_Save_Click's checks: price format and price order only, by the same
+// rule, so a search that is saved can also be run.
 CheckFailure CheckSave(const SearchCriteria& c);
 
+// CheckFailure::None gives an empty message.
 Message SearchCheckMessage(CheckFailure failure);  // Invalid Search Phrase / Invalid Price Value
 Message SaveCheckMessage(CheckFailure failure);    // with "\r\n\r\nSearch options not saved."
 Message BrowserFailedMessage();                    // "Failed"
+Message SaveNameTooLongMessage();                  // "Save Error", critical
+Message DefaultsSavedMessage();                    // "Default Search Options"
 
 }  // namespace velora::search
