@@ -6,10 +6,14 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "search/Criteria.h"
 #include "storage/cInifile.h"
 #include "ui/Services.h"
+
+class QPushButton;
 
 namespace Ui {
 class Form_Shop;
@@ -61,10 +65,35 @@ class Form_Shop final : public QWidget {
   // The window's one options-file cursor, created on first use.
   storage::cInifile& Ini();
 
+  // The button Enter runs when the focus is not on another button:
+  // Command_Search, Command_LoadSearch while the panel is open, or none.
+  QPushButton* DefaultButton() const { return defaultButton_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void SetDefaultButton(QPushButton* button);
+  void ConnectHandlers();
+  void InitialiseWindow();
+  // One read or write of the options file through Ini(), Path set first.
+  std::string ReadValue(std::string_view section, std::string_view key);
+  void WriteValue(std::string_view section, std::string_view key, std::string_view value);
+  void WriteCriteria(const std::string& section, const search::SearchCriteria& criteria);
+  int Message(const std::string& text, int style, const std::string& title);
+  // The panel's list, its chosen entry, and the enabling shared by its handlers.
+  void FillList();
+  std::pair<std::string, std::string> ChosenSearch();  // name, section id
+  void SetSearchFormEnabled(bool enabled);
+  void SetPanelActionsEnabled(bool enabled);
+  void ShowListSelection(int row);
+  void HidePanel();
+
   AppContext& context_;
   std::unique_ptr<Ui::Form_Shop> ui_;
   std::unique_ptr<storage::cInifile> ini_;
+  QPushButton* defaultButton_ = nullptr;
 };
 
 }  // namespace velora::ui
