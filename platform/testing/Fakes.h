@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/Browser.h"
+#include "platform/BrowserPrimitives.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
@@ -58,6 +61,7 @@ class FakeFileSystem final : public IFileSystem {
 struct FakeShellState {
   std::map<std::string, std::string> registry;  // upper-cased full path -> text
   std::vector<std::string> log;                 // "write PATH=DATA (TYPE)", "delete PATH"
+  std::vector<std::string> reads;               // every path given to RegRead, as given
   std::set<std::string> readOnlyPrefixes;       // upper-cased; writes below them fail
   std::string desktop = "/home/user/Desktop";
   struct SavedShortcut {
@@ -81,6 +85,7 @@ class FakeShell final : public IShell {
  public:
   explicit FakeShell(FakeShellState& state) : s_(state) {}
   std::string RegRead(const std::string& path) override {
+    s_.reads.push_back(path);
     auto it = s_.registry.find(FakeShellState::Norm(path));
     if (it == s_.registry.end()) throw ShellError("Invalid root in registry key \"" + path + "\".", "WshShell.RegRead");
     return it->second;
@@ -146,6 +151,84 @@ class FakeShellFactory final : public IShellFactory {
   FakeShellState state;
   bool unavailable = false;
   int created = 0;
+};
+
+// The launcher's system calls, answered from a list of windows and
+// recording every request in order.
+class FakeBrowserPrimitives final : public IBrowserPrimitives {
+ public:
+  struct Window {
+    WindowHandle handle = 0;
+    std::string title, className;
+    bool visible = true;
+    WindowHandle parent = 0;
+  };
+  struct Request {
+    WindowHandle owner;
+    std::string operation, file, parameters, directory;
+    std::int32_t showCommand;
+  };
+  struct Start {
+    std::string path;
+    std::int32_t windowStyle;
+  };
+
+  std::int32_t ShellExecute(WindowHandle owner, const std::string& operation, const std::string& file,
+                            const std::string& parameters, const std::string& directory,
+                            std::int32_t showCommand) override {
+    requests.push_back({owner, operation, file, parameters, directory, showCommand});
+    events.push_back("open " + file);
+    return shellResult;
+  }
+  WindowHandle GetDesktopWindow() override { return desktopWindow; }
+  std::int64_t StartProgram(const std::string& path, std::int32_t windowStyle) override {
+    starts.push_back({path, windowStyle});
+    events.push_back("start " + path);
+    if (startFails) throw ShellError("File not found", "Shell");
+    return taskId;
+  }
+  void EnumWindows(const std::function<int(WindowHandle)>& visit) override {
+    ++enumerations;
+    for (const auto& w : windows) {
+      tested.push_back(w.handle);
+      if (visit(w.handle) == 0) break;
+    }
+  }
+  bool IsWindowVisible(WindowHandle h) override { return Get(h).visible; }
+  WindowHandle GetParent(WindowHandle h) override { return Get(h).parent; }
+  std::int32_t GetWindowTextLength(WindowHandle h) override { return static_cast<std::int32_t>(Get(h).title.size()); }
+  std::string GetWindowText(WindowHandle h, std::int32_t size) override {
+    return size <= 0 ? std::string() : Get(h).title.substr(0, static_cast<std::size_t>(size - 1));
+  }
+  std::string GetClassName(WindowHandle h, std::int32_t size) override {
+    return size <= 0 ? std::string() : Get(h).className.substr(0, static_cast<std::size_t>(size - 1));
+  }
+  std::string FindProgram(const std::string& name) override {
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    auto it = programs.find(name);
+    return it == programs.end() ? std::string() : it->second;
+  }
+
+  std::vector<Window> windows;
+  std::map<std::string, std::string> programs;  // name -> full path; a name holding "/" is its own path
+  std::int32_t shellResult = 33;
+  std::int64_t taskId = 4242;
+  bool startFails = false;
+  WindowHandle desktopWindow = 0x1d;
+  std::vector<Request> requests;
+  std::vector<Start> starts;
+  std::vector<std::string> events;   // "open FILE", "start PATH" in order
+  std::vector<WindowHandle> tested;  // windows handed to the window test
+  int enumerations = 0;
+
+ private:
+  const Window& Get(WindowHandle h) const {
+    for (const auto& w : windows) {
+      if (w.handle == h) return w;
+    }
+    static const Window none{};
+    return none;
+  }
 };
 
 }  // namespace velora::platform::testing

@@ -1,0 +1,88 @@
+// A throw-away home for tests: every XDG folder points into a fresh
+// temporary folder, and the environment is put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace velora::platform::test {
+
+class ScopedEnv {
+ public:
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  void Set(const std::string& name, const std::string& value) {
+    Save(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  void Unset(const std::string& name) {
+    Save(name);
+    ::unsetenv(name.c_str());
+  }
+
+ private:
+  void Save(const std::string& name) {
+    if (saved_.count(name) != 0) return;
+    const char* v = std::getenv(name.c_str());
+    saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class TempHomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velora-platform-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    home = root + "/home";
+    configHome = home + "/.config";
+    configDir = root + "/etc-xdg";
+    dataHome = home + "/.local/share";
+    dataDir = root + "/usr-share";
+    for (const auto& d : {home, configHome, configDir, dataHome, dataDir}) std::filesystem::create_directories(d);
+    env.Set("HOME", home);
+    env.Set("XDG_CONFIG_HOME", configHome);
+    env.Set("XDG_CONFIG_DIRS", configDir);
+    env.Set("XDG_DATA_HOME", dataHome);
+    env.Set("XDG_DATA_DIRS", dataDir);
+    env.Set("XDG_CURRENT_DESKTOP", "");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+
+  static void Write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  ScopedEnv env;
+  std::string root, home, configHome, configDir, dataHome, dataDir;
+};
+
+}  // namespace velora::platform::test
