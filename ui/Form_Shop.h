@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "search/Criteria.h"
 #include "storage/cInifile.h"
@@ -72,6 +73,7 @@ class Form_Shop final : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;  // first shown centred on the screen
 
  private:
   void SetDefaultButton(QPushButton* button);
@@ -81,6 +83,8 @@ class Form_Shop final : public QWidget {
   std::string ReadValue(std::string_view section, std::string_view key);
   void WriteValue(std::string_view section, std::string_view key, std::string_view value);
   void WriteCriteria(const std::string& section, const search::SearchCriteria& criteria);
+  void DeleteSection(std::string_view section);
+  std::vector<std::string> SavedSearchNames();  // "SavedSearches", in file order
   int Message(const std::string& text, int style, const std::string& title);
   // The panel's list, its chosen entry, and the enabling shared by its handlers.
   void FillList();
@@ -94,6 +98,7 @@ class Form_Shop final : public QWidget {
   std::unique_ptr<Ui::Form_Shop> ui_;
   std::unique_ptr<storage::cInifile> ini_;
   QPushButton* defaultButton_ = nullptr;
+  bool placed_ = false;
 };
 
 }  // namespace velora::ui
