@@ -41,10 +41,12 @@ OptionsFileSetup PrepareOptionsFile(platform::IFileSystem& fs);
 }  // namespace velora::storage
 
 namespace Module_Safe {
-// The executable's folder, ending in "/".
+// The executable's folder, ending in "/" ("./" when the system cannot say).
 std::string ProgramFolder();
 // $XDG_DATA_HOME/ZivavovUri/, else ~/.local/share/ZivavovUri/ (created when
 // missing), else the program folder. Ends in "/". Raises ShellError when the
-// folder cannot be created.
+// folder cannot be created. A relative $XDG_DATA_HOME is ignored (XDG calls it
+// invalid). Missing folders of the base are created too (XDG asks for that),
+// outermost first; $HOME itself is taken as existing.
 std::string DataFolder(velora::platform::IFileSystem& fs);
 }  // namespace Module_Safe

@@ -53,13 +53,18 @@ class cInifile {
   void DeleteSection();
 
   // Key names of the current section / section names of the file, each
-  // followed by one NUL.
+  // followed by one NUL. Read through a buffer of 8192 characters, as callers
+  // of the fixed-size form expect: a list that does not fit ends with its
+  // last name cut and no NUL after it. Use the Enumerate members for lists.
   std::string INISection() const;
   std::string Sections() const;
   // Every name, in file order, whatever their total length.
   void EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const;
   void EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const;
 
+  // Placement under "Maximised", "Left", "Top", "Width", "Height" of the
+  // current section. LoadFormPosition clamps in 64-bit arithmetic, so stored
+  // figures up to the 32-bit limits cannot overflow.
   void SaveFormPosition(const IFormGeometry& frmThis);
   void LoadFormPosition(IFormGeometry& frmThis, std::int32_t lMinWidth = 3000, std::int32_t lMinHeight = 3000);
 

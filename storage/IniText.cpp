@@ -1,0 +1,453 @@
+#include "storage/IniText.h"
+
+#include <unordered_set>
+
+namespace velora::storage::ini {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view TrimLeft(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimLeft(s);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string FoldedName(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Fold(c);
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads a quoted text starting at s[pos] == '"'. On success pos is just past
+// the closing quote.
+bool ParseQuoted(std::string_view s, std::size_t& pos, std::string& out) {
+  out.clear();
+  std::size_t i = pos + 1;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '"') {
+      pos = i + 1;
+      return true;
+    }
+    if (c == '\\' && i + 1 < s.size()) {
+      const char e = s[i + 1];
+      switch (e) {
+        case '\\': out += '\\'; i += 2; continue;
+        case '"': out += '"'; i += 2; continue;
+        case 'n': out += '\n'; i += 2; continue;
+        case 'r': out += '\r'; i += 2; continue;
+        case 't': out += '\t'; i += 2; continue;
+        case 'x':
+          if (i + 3 < s.size()) {
+            const int hi = HexDigit(s[i + 2]);
+            const int lo = HexDigit(s[i + 3]);
+            if (hi >= 0 && lo >= 0 && (hi | lo) != 0) {
+              out += static_cast<char>(hi * 16 + lo);
+              i += 4;
+              continue;
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    out += c;
+    ++i;
+  }
+  return false;
+}
+
+std::string Quote(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  for (const char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (IsControl(c)) {
+          const auto u = static_cast<unsigned char>(c);
+          out += "\\x";
+          out += kHex[u >> 4];
+          out += kHex[u & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool HasControl(std::string_view s) {
+  for (const char c : s) {
+    if (IsControl(c)) return true;
+  }
+  return false;
+}
+
+bool BlankAtEnds(std::string_view s) { return !s.empty() && (IsBlank(s.front()) || IsBlank(s.back())); }
+
+enum class Kind { Blank, Comment, Header, Entry, Other };
+
+// One line, classified. `name` is the decoded section or key name; for an
+// entry, `valueStart` is where its raw value begins in the line.
+struct Parsed {
+  Kind kind = Kind::Other;
+  std::string name;
+  std::size_t valueStart = 0;
+};
+
+// Cheap first look, so that lines of other sections need no decoding.
+Kind Classify(std::string_view line) {
+  const std::string_view t = TrimLeft(line);
+  if (t.empty()) return Kind::Blank;
+  if (t.front() == ';') return Kind::Comment;
+  if (t.front() == '[') return Kind::Header;
+  return t.find('=') == std::string_view::npos ? Kind::Other : Kind::Entry;
+}
+
+void HeaderName(std::string_view line, std::string& name) {
+  const std::string_view t = TrimLeft(line);  // starts with '['
+  std::size_t pos = 1;
+  while (pos < t.size() && IsBlank(t[pos])) ++pos;
+  if (pos < t.size() && t[pos] == '"') {
+    std::size_t end = pos;
+    if (ParseQuoted(t, end, name)) {
+      while (end < t.size() && IsBlank(t[end])) ++end;
+      if (end < t.size() && t[end] == ']') return;
+    }
+  }
+  const std::size_t close = t.find(']', 1);
+  name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+// For a line Classify calls an entry: its decoded key and where its value starts.
+void EntryName(std::string_view line, std::string& name, std::size_t& valueStart) {
+  const std::size_t lead = line.size() - TrimLeft(line).size();
+  if (line[lead] == '"') {
+    std::size_t end = lead;
+    if (ParseQuoted(line, end, name)) {
+      while (end < line.size() && IsBlank(line[end])) ++end;
+      if (end < line.size() && line[end] == '=') {
+        valueStart = end + 1;
+        return;
+      }
+    }
+  }
+  const std::size_t eq = line.find('=');
+  name = Trim(line.substr(0, eq));
+  valueStart = eq + 1;
+}
+
+std::string DecodeValue(std::string_view raw) {
+  const std::string_view v = Trim(raw);
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+    std::string out;
+    std::size_t pos = 0;
+    if (ParseQuoted(v, pos, out) && pos == v.size()) return out;
+    return std::string(v.substr(1, v.size() - 2));
+  }
+  return std::string(v);
+}
+
+// Walks the lines of a text: without line ends, a trailing CR dropped, the
+// byte-order mark skipped. `raw` is the line as it stands, its end included.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {
+    if (text_.substr(0, kBom.size()) == kBom) pos_ = kBom.size();
+  }
+  bool Next(std::string_view& line) {
+    std::string_view raw;
+    return Next(line, raw);
+  }
+  bool Next(std::string_view& line, std::string_view& raw) {
+    if (pos_ >= text_.size()) return false;
+    const std::size_t nl = text_.find('\n', pos_);
+    const std::size_t end = nl == std::string_view::npos ? text_.size() : nl;
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t next = nl == std::string_view::npos ? text_.size() : nl + 1;
+    raw = text_.substr(pos_, next - pos_);
+    pos_ = next;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadKey(std::string_view text, std::string_view section, std::string_view key) {
+  LineReader reader(text);
+  std::string_view line;
+  std::string name;
+  bool inSection = false;
+  while (reader.Next(line)) {
+    const Kind kind = Classify(line);
+    if (kind == Kind::Header) {
+      if (inSection) return std::nullopt;  // only the first section of a name counts
+      HeaderName(line, name);
+      inSection = NamesEqual(name, section);
+    } else if (inSection && kind == Kind::Entry) {
+      std::size_t valueStart = 0;
+      EntryName(line, name, valueStart);
+      if (NamesEqual(name, key)) return DecodeValue(line.substr(valueStart));
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ListKeys(std::string_view text, std::string_view section) {
+  std::vector<std::string> keys;
+  std::unordered_set<std::string> seen;
+  LineReader reader(text);
+  std::string_view line;
+  std::string name;
+  bool inSection = false;
+  while (reader.Next(line)) {
+    const Kind kind = Classify(line);
+    if (kind == Kind::Header) {
+      if (inSection) break;
+      HeaderName(line, name);
+      inSection = NamesEqual(name, section);
+    } else if (inSection && kind == Kind::Entry) {
+      std::size_t valueStart = 0;
+      EntryName(line, name, valueStart);
+      if (seen.insert(FoldedName(name)).second) keys.push_back(name);
+    }
+  }
+  return keys;
+}
+
+std::vector<std::string> ListSections(std::string_view text) {
+  std::vector<std::string> sections;
+  std::unordered_set<std::string> seen;
+  LineReader reader(text);
+  std::string_view line;
+  std::string name;
+  while (reader.Next(line)) {
+    if (Classify(line) != Kind::Header) continue;
+    HeaderName(line, name);
+    if (seen.insert(FoldedName(name)).second) sections.push_back(name);
+  }
+  return sections;
+}
+
+bool CanWrite(const Change& change) {
+  const auto hasNul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
+  return !hasNul(change.section) && !(change.key && hasNul(*change.key)) &&
+         !(change.value && hasNul(*change.value));
+}
+
+std::string EncodeValue(std::string_view value) {
+  if (value.empty()) return {};
+  const bool plain = !HasControl(value) && !BlankAtEnds(value) && value.front() != '"' && value.back() != '"';
+  return plain ? std::string(value) : Quote(value);
+}
+
+std::string EncodeKey(std::string_view key) {
+  const bool plain = !key.empty() && !HasControl(key) && !BlankAtEnds(key) &&
+                     key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';' &&
+                     key.front() != '"';
+  return plain ? std::string(key) : Quote(key);
+}
+
+std::string EncodeSection(std::string_view section) {
+  const bool plain = !HasControl(section) && !BlankAtEnds(section) &&
+                     section.find(']') == std::string_view::npos && (section.empty() || section.front() != '"');
+  return plain ? std::string(section) : Quote(section);
+}
+
+std::optional<std::string> Apply(std::string_view text, const Change& change) {
+  if (!change.key && change.value) return std::nullopt;  // a value needs a key
+
+  std::vector<std::string_view> lines;
+  std::vector<std::string_view> raws;
+  {
+    LineReader reader(text);
+    std::string_view line;
+    std::string_view raw;
+    while (reader.Next(line, raw)) {
+      lines.push_back(line);
+      raws.push_back(raw);
+    }
+  }
+  const bool bom = text.substr(0, kBom.size()) == kBom;
+
+  // Mark what the change touches. replaced[i] holds a new text for line i;
+  // dropped[i] removes it; the insertion goes after line insertAfter.
+  std::vector<char> dropped(lines.size(), 0);
+  std::size_t replacedAt = lines.size();
+  std::string replacement;
+  std::size_t insertAfter = lines.size();  // npos-like "not set"; lines.size() means end of file
+  bool insertAtEnd = false;
+  std::string insertion;
+  bool changed = false;
+
+  std::string name;
+  if (!change.key) {
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (Classify(lines[i]) == Kind::Header) {
+        HeaderName(lines[i], name);
+        inSection = NamesEqual(name, change.section);
+      }
+      if (inSection) {
+        dropped[i] = 1;
+        changed = true;
+      }
+    }
+  } else {
+    // The first section of the name: [begin, end).
+    std::size_t begin = lines.size();
+    std::size_t end = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (Classify(lines[i]) != Kind::Header) continue;
+      if (begin != lines.size()) {
+        end = i;
+        break;
+      }
+      HeaderName(lines[i], name);
+      if (NamesEqual(name, change.section)) begin = i;
+    }
+    bool found = false;
+    std::size_t lastFilled = begin;
+    if (begin != lines.size()) {
+      for (std::size_t i = begin + 1; i < end; ++i) {
+        const Kind kind = Classify(lines[i]);
+        if (kind != Kind::Blank) lastFilled = i;
+        if (kind != Kind::Entry) continue;
+        std::size_t valueStart = 0;
+        EntryName(lines[i], name, valueStart);
+        if (!NamesEqual(name, *change.key)) continue;
+        if (!change.value) {  // a delete removes every line of the key
+          dropped[i] = 1;
+          changed = true;
+        } else if (!found) {
+          if (DecodeValue(lines[i].substr(valueStart)) != *change.value) {
+            replacedAt = i;
+            replacement = std::string(lines[i].substr(0, valueStart)) + EncodeValue(*change.value);
+            changed = true;
+          }
+        }
+        found = true;
+      }
+    }
+    if (change.value && !found) {
+      insertion = EncodeKey(*change.key) + '=' + EncodeValue(*change.value);
+      if (begin == lines.size()) {
+        insertion = '[' + EncodeSection(change.section) + "]\n" + insertion;
+        insertAtEnd = true;
+      } else {
+        insertAfter = lastFilled;
+      }
+      changed = true;
+    }
+  }
+  if (!changed) return std::nullopt;
+
+  // Untouched lines are copied as they stand, line ends and all; the lines
+  // written here end in LF. A last line without an end gets one before
+  // anything follows it.
+  std::string out;
+  out.reserve(text.size() + insertion.size() + replacement.size() + 16);
+  if (bom) out += kBom;
+  bool open = false;
+  const auto emit = [&](std::string_view piece, bool ended) {
+    if (open) out += '\n';
+    out += piece;
+    if (ended) out += '\n';
+    open = !ended && !piece.empty() && piece.back() != '\n';
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!dropped[i]) {
+      if (i == replacedAt) {
+        emit(replacement, true);
+      } else {
+        emit(raws[i], false);
+      }
+    }
+    if (i == insertAfter) emit(insertion, true);
+  }
+  if (insertAtEnd) emit(insertion, true);
+  return out;
+}
+
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  std::size_t len = 0;
+  unsigned min = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+    min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    min = 0x10000;
+  } else {
+    return 1;
+  }
+  if (pos + len > text.size()) return 1;
+  unsigned cp = lead & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto c = static_cast<unsigned char>(text[pos + k]);
+    if ((c & 0xC0) != 0x80) return 1;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
+  return len;
+}
+
+std::size_t CountChars(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+  return count;
+}
+
+std::string_view FirstChars(std::string_view text, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; n < count && pos < text.size(); ++n) pos += CharLength(text, pos);
+  return text.substr(0, pos);
+}
+
+}  // namespace velora::storage::ini

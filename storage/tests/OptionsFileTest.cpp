@@ -1,0 +1,148 @@
+#include "storage/OptionsFile.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/Fakes.h"
+#include "storage/tests/TempDir.h"
+
+namespace velora::storage {
+namespace {
+
+using platform::testing::FakeFileSystem;
+
+std::tm At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+TEST(SectionId, DigitsWithoutPaddingOrSeparators) {
+  const auto never = [](const std::string&) { return false; };
+  EXPECT_EQ(MakeSectionId(At(2006, 3, 7, 9, 5, 4), never), "200637954");
+  EXPECT_EQ(MakeSectionId(At(2006, 12, 31, 23, 59, 59), never), "20061231235959");
+  EXPECT_EQ(MakeSectionId(At(2007, 1, 1, 0, 0, 0), never), "200711000");
+  EXPECT_EQ(MakeSectionId(At(2007, 1, 1, 0, 0, 0), nullptr), "200711000");
+}
+
+TEST(SectionId, ATakenIdGetsTheFirstFreeCounter) {
+  // 11 January and 1 November at the same time give the same digits.
+  const std::set<std::string> used{"2007111000", "2007111000-2"};
+  const auto inUse = [&](const std::string& id) { return used.count(id) != 0; };
+  EXPECT_EQ(MakeSectionId(At(2007, 1, 11, 0, 0, 0), inUse), "2007111000-3");
+  EXPECT_EQ(MakeSectionId(At(2007, 11, 1, 0, 0, 0), inUse), "2007111000-3");
+  EXPECT_EQ(MakeSectionId(At(2007, 11, 1, 0, 0, 1), inUse), "2007111001");
+}
+
+TEST(SectionId, SecIdIsTheSecondTimesPiRounded) {
+  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 0)), "0");
+  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 10)), "31");
+  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 1)), "3");
+  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 59)), "185");
+}
+
+// Sets the XDG variables for one test and puts them back afterwards.
+class DataFolderTest : public testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, v] : saved_) v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);
+    TempDirTest::TearDown();
+  }
+  static void Env(const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  FakeFileSystem fs_;
+};
+
+TEST_F(DataFolderTest, XdgDataHomeComesFirst) {
+  Env("XDG_DATA_HOME", "/data/");
+  Env("HOME", "/home/u");
+  fs_.folders = {"/data"};
+  EXPECT_EQ(Module_Safe::DataFolder(fs_), "/data/ZivavovUri/");
+  EXPECT_EQ(fs_.folders, (std::set<std::string>{"/data", "/data/ZivavovUri"}));
+  // Already there: nothing is created.
+  fs_.failCreate = true;
+  EXPECT_EQ(Module_Safe::DataFolder(fs_), "/data/ZivavovUri/");
+}
+
+TEST_F(DataFolderTest, HomeLocalShareWithItsMissingLevels) {
+  Env("XDG_DATA_HOME", "relative/is/ignored");
+  Env("HOME", "/home/u");
+  fs_.folders = {"/home/u"};
+  EXPECT_EQ(Module_Safe::DataFolder(fs_), "/home/u/.local/share/ZivavovUri/");
+  EXPECT_EQ(fs_.folders, (std::set<std::string>{"/home/u", "/home/u/.local", "/home/u/.local/share",
+                                                "/home/u/.local/share/ZivavovUri"}));
+}
+
+TEST_F(DataFolderTest, NoFolderNamedMeansTheProgramFolder) {
+  Env("XDG_DATA_HOME", nullptr);
+  Env("HOME", nullptr);
+  const std::string program = Module_Safe::ProgramFolder();
+  EXPECT_EQ(Module_Safe::DataFolder(fs_), program);
+  EXPECT_TRUE(fs_.folders.empty());
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_directory(program));
+}
+
+TEST_F(DataFolderTest, PrepareCreatesTheEmptyFileOnlyWhenMissing) {
+  Env("XDG_DATA_HOME", "/data");
+  fs_.folders = {"/data"};
+  auto setup = PrepareOptionsFile(fs_);
+  EXPECT_EQ(setup.optionsPath, "/data/ZivavovUri/options.ini");
+  EXPECT_EQ(setup.error, "");
+  EXPECT_EQ(fs_.files, (std::set<std::string>{"/data/ZivavovUri/options.ini"}));
+  fs_.failCreate = true;  // an existing file and folder need no creating
+  setup = PrepareOptionsFile(fs_);
+  EXPECT_EQ(setup.error, "");
+}
+
+TEST_F(DataFolderTest, PrepareReportsFailuresAndCarriesOn) {
+  Env("XDG_DATA_HOME", "/data");
+  fs_.failCreate = true;
+  auto setup = PrepareOptionsFile(fs_);
+  EXPECT_EQ(setup.optionsPath, "/data/ZivavovUri/options.ini");
+  EXPECT_NE(setup.error.find("/data/ZivavovUri/"), std::string::npos) << setup.error;
+  EXPECT_NE(setup.error.find("Permission denied"), std::string::npos) << setup.error;
+
+  fs_.folders = {"/data", "/data/ZivavovUri"};
+  setup = PrepareOptionsFile(fs_);
+  EXPECT_NE(setup.error.find("options.ini"), std::string::npos) << setup.error;
+}
+
+TEST_F(DataFolderTest, RealFileSystemFirstStartAndLaterStarts) {
+  Env("XDG_DATA_HOME", dir_.c_str());
+  auto fs = platform::MakeLinuxFileSystem();
+  auto setup = PrepareOptionsFile(*fs);
+  EXPECT_EQ(setup.error, "");
+  EXPECT_EQ(setup.optionsPath, PathOf("ZivavovUri/options.ini"));
+  EXPECT_EQ(ReadAll(setup.optionsPath), "");
+  EXPECT_TRUE(std::filesystem::is_regular_file(setup.optionsPath));
+
+  WriteAll(setup.optionsPath, "[Global]\nLocation=1\n");
+  setup = PrepareOptionsFile(*fs);
+  EXPECT_EQ(setup.error, "");
+  EXPECT_EQ(ReadAll(setup.optionsPath), "[Global]\nLocation=1\n");
+
+  // A data home below a regular file cannot be made, even by root.
+  WriteAll(PathOf("plain"), "x");
+  Env("XDG_DATA_HOME", PathOf("plain").c_str());
+  setup = PrepareOptionsFile(*fs);
+  EXPECT_NE(setup.error, "");
+}
+
+}  // namespace
+}  // namespace velora::storage
