@@ -30,3 +30,10 @@ function(velora_add_tests name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
+
+# The usual distribution hardening for optimised builds (what Debian's own
+# build flags add): fortified libc calls and a read-only relocation table.
+target_compile_definitions(velora_settings INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:_FORTIFY_SOURCE=2>)
+target_link_options(velora_settings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:LINKER:-z,relro,-z,now>)

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
   fonts-dejavu-core
+  dpkg-dev file lintian appstream
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian)

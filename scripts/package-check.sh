@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it the way a user meets it: the desktop
+# file and AppStream data validate, lintian finds no error (its warnings are
+# shown), the package installs with apt-get, the installed command works from
+# the PATH, and removing the package leaves nothing behind.
+#
+# Usage: scripts/package-check.sh [BUILD-DIR]   (default: build-pkg)
+# Needs root or sudo (it installs and removes the package), and: dpkg-dev,
+# file, lintian, appstream, desktop-file-utils.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-pkg}")
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+
+step() { printf '\n== %s\n' "$*"; }
+fail() { printf 'package-check: FAILED: %s\n' "$*" >&2; exit 1; }
+
+step "Building the package in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DVELORA_BUILD_TESTS=OFF -DVELORA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+rm -f "$build"/velora_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/velora_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single velora_*.deb"
+deb=${debs[0]}
+version=$(dpkg-deb -f "$deb" Version)
+echo "$(basename "$deb")"
+dpkg-deb -f "$deb" Package Version Architecture Section Depends Recommends
+# Without dpkg-shlibdeps or file(1) CPack quietly leaves Depends empty.
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
+  fail "Depends lacks the Qt libraries (are dpkg-dev and file installed?)"
+
+step "Desktop entry and AppStream data"
+desktop-file-validate "$root/packaging/velora.desktop"
+appstreamcli validate --no-net "$root/packaging/io.velora.Velora.metainfo.xml"
+# The installed tree as a whole: the metadata's launchable and icon are there.
+tree=$(mktemp -d)
+DESTDIR=$tree cmake --install "$build" --prefix /usr >/dev/null
+appstreamcli validate-tree --no-net "$tree" || { rm -rf "$tree"; fail "appstreamcli validate-tree"; }
+rm -rf "$tree"
+# The version lives in CMake; the metadata and the manual page repeat it.
+grep -q "<release version=\"$version\"" "$root/packaging/io.velora.Velora.metainfo.xml" ||
+  fail "io.velora.Velora.metainfo.xml has no <release> for $version"
+grep -q "^\.TH .*\"Velora $version\"" "$root/packaging/ZivavovUri.1" ||
+  fail "ZivavovUri.1 names another version than $version"
+head -1 "$root/packaging/changelog" | grep -q "^velora ($version)" ||
+  fail "packaging/changelog does not start with version $version"
+
+step "lintian (fails on errors only)"
+# lintian warns about running as root; that is not a finding on the package.
+lintian --fail-on error --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
+  fail "lintian reports errors"
+
+step "Installing the package"
+installed=0
+cleanup() {
+  if ((installed)); then
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq velora >/dev/null 2>&1 || true
+  fi
+  [[ -n ${scratch:-} ]] && rm -rf "$scratch"
+}
+scratch=$(mktemp -d)
+trap cleanup EXIT
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$deb" >/dev/null
+installed=1
+
+for file in /usr/lib/velora/ZivavovUri /usr/lib/velora/VeloHlp.HLP /usr/lib/velora/VLeBayIcon24.ico \
+            /usr/share/applications/velora.desktop /usr/share/metainfo/io.velora.Velora.metainfo.xml \
+            /usr/share/icons/hicolor/scalable/apps/ZivavovUri.svg /usr/share/icons/hicolor/48x48/apps/ZivavovUri.png \
+            /usr/share/man/man1/ZivavovUri.1.gz /usr/share/doc/velora/copyright; do
+  [[ -f $file ]] || fail "not installed: $file"
+done
+[[ $(readlink /usr/bin/ZivavovUri) == ../lib/velora/ZivavovUri ]] ||
+  fail "/usr/bin/ZivavovUri is not the link ../lib/velora/ZivavovUri"
+desktop-file-validate /usr/share/applications/velora.desktop
+
+step "The installed command"
+/usr/bin/ZivavovUri --version
+[[ $(/usr/bin/ZivavovUri --version) == "ZivavovUri $version" ]] || fail "--version does not say $version"
+
+# A fresh user: temporary data and config folders, the test redirect host.
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
+    VELORA_REDIRECT_HOST=redirect.test /usr/bin/ZivavovUri "$@"
+}
+expected='http://redirect.test/eb/eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C0%7CRPP%7C50%7CGIF%7C0'
+address=$(run --print-url red shoes) || fail "--print-url red shoes exited with status $?"
+echo "$address"
+[[ $address == "$expected" ]] || fail "--print-url red shoes printed another address; expected $expected"
+[[ -f $scratch/data/ZivavovUri/options.ini ]] || fail "the options file was not created under XDG_DATA_HOME"
+# No phrase: the check refuses, says why on standard error and exits 1.
+status=0
+run --print-url >/dev/null 2>"$scratch/refused" || status=$?
+[[ $status -eq 1 && -s $scratch/refused ]] || fail "--print-url without a phrase: status $status, expected 1 and a message"
+
+step "Removing the package"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq velora >/dev/null
+installed=0
+for path in /usr/lib/velora /usr/bin/ZivavovUri /usr/share/applications/velora.desktop \
+            /usr/share/metainfo/io.velora.Velora.metainfo.xml /usr/share/icons/hicolor/scalable/apps/ZivavovUri.svg; do
+  [[ ! -e $path && ! -L $path ]] || fail "left behind after removal: $path"
+done
+
+printf '\npackage-check: %s passed\n' "$(basename "$deb")"
