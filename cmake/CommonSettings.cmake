@@ -34,6 +34,6 @@ endfunction()
 # The usual distribution hardening for optimised builds (what Debian's own
 # build flags add): fortified libc calls and a read-only relocation table.
 target_compile_definitions(velora_settings INTERFACE
-  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:_FORTIFY_SOURCE=2>)
+  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:_FORTIFY_SOURCE=2>)
 target_link_options(velora_settings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:LINKER:-z,relro,-z,now>)
