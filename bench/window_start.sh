@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Benchmarks: the main window, against a minimal Qt Widgets window.
+#  1. Time from the process start to the window being mapped (velora_map_timer
+#     starts the program, waits for its first MapNotify, ends it), hyperfine
+#     over both. Goal: at most 1.30 times the minimal window.
+#  2. Peak memory (/usr/bin/time -v, maximum resident set size) of each with its
+#     window shown and painted. Goal: at most 1.30 times the minimal window.
+# Reports the figures; asserts nothing.
+#
+#   cmake -B build -DVELORA_BUILD_BENCHMARKS=ON && cmake --build build
+#   BUILD_DIR=build bench/window_start.sh [extra hyperfine options]
+#
+# Starts Xvfb when DISPLAY is unset. Run it on an idle machine and display.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+for helper in "$minimal_window" "$map_timer"; do
+  [[ -x $helper ]] || { echo "no $helper: configure with -DVELORA_BUILD_BENCHMARKS=ON" >&2; exit 2; }
+done
+
+# An ordinary start with stored defaults, as users have it.
+e2e_options <<'INI'
+[Default]
+SF=red shoes
+STD=1
+AT=1
+SO=2
+SI=3
+SI2=1
+MaxP=25
+MinP=10
+PP=0
+NW=0
+LOI=2
+GIF=0
+RPP=1
+SECID=31
+INI
+export QT_QPA_PLATFORM=xcb
+json=$E2E_ROOT/out/window_start.json
+hyperfine -N --warmup 3 --runs ${RUNS:-20} --export-json "$json" "$@" \
+  -n "ZivavovUri window" "$map_timer -- $VELORA_EXE" \
+  -n "minimal Qt window" "$map_timer -- $minimal_window"
+echo "start to window / minimal window: $(ratio "$json") (goal <= 1.30)"
+
+# Peak memory: the median of five runs each, the window held up for a second.
+peak_kib() {
+  local runs=() i
+  for i in 1 2 3 4 5; do
+    runs+=("$(/usr/bin/time -v "$map_timer" --hold 1 -- "$@" 2>&1 >/dev/null |
+      awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')")
+  done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
+}
+program_kib=$(peak_kib "$VELORA_EXE")
+minimal_kib=$(peak_kib "$minimal_window")
+echo "peak RSS: ZivavovUri window ${program_kib} KiB, minimal Qt window ${minimal_kib} KiB"
+echo "peak memory / minimal window: $(python3 -c "print('%.3f' % ($program_kib / $minimal_kib))") (goal <= 1.30)"

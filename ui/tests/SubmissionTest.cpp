@@ -1,0 +1,140 @@
+// The windowless search: a stored section into a record, the ship-to
+// preference, and the address, all read from a real options file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include "search/Criteria.h"
+#include "storage/cInifile.h"
+#include "ui/Submission.h"
+
+namespace velora::search {
+// Readable failures: the thirteen values as the options file would hold them.
+void PrintTo(const SearchCriteria& c, std::ostream* out) {
+  for (const auto& [key, value] : StoredValues(c)) *out << key << "=" << value << " ";
+}
+}  // namespace velora::search
+
+namespace fs = std::filesystem;
+using velora::search::SearchCriteria;
+using velora::storage::cInifile;
+using namespace velora::ui;
+
+namespace {
+
+class SubmissionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("velora-submission-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "options.ini").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+  std::string Read() {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path folder_;
+  std::string path_;
+  cInifile ini_;
+};
+
+// The file a user has after choosing a location, saving "red shoes" and
+// making the same form the default.
+const char* const kSavedFile =
+    "[Global]\nLocation=1\nLocationIDX=0\n"
+    "[SavedSearches]\nred shoes=200637954\n"
+    "[200637954]\nSF=red "
+    "shoes\nSTD=1\nAT=1\nSO=2\nSI=0\nSI2=-1\nMaxP=25\nMinP=\nPP=0\nNW=1\nLOI=0\nGIF=0\nRPP=1\n"
+    "[Default]\nSF=blue "
+    "hat\nSTD=0\nAT=2\nSO=5\nSI=0\nSI2=-1\nMaxP=\nMinP=3\nPP=1\nNW=0\nLOI=7\nGIF=1\nRPP=3\nSECID=31\n";
+
+TEST_F(SubmissionTest, ReadsTheNamedSectionAndNothingElse) {
+  Write(kSavedFile);
+
+  SearchCriteria saved;
+  saved.phrase = "red shoes";
+  saved.titleDesc = true;
+  saved.auctionType = 1;
+  saved.sortOrder = 2;
+  saved.maxPrice = "25";
+  saved.newWindow = true;
+  EXPECT_EQ(ReadStoredSearch(ini_, path_, "200637954"), saved);
+
+  SearchCriteria defaults;
+  defaults.phrase = "blue hat";
+  defaults.auctionType = 2;
+  defaults.sortOrder = 5;
+  defaults.minPrice = "3";
+  defaults.payPal = true;
+  defaults.listingEnd = 7;
+  defaults.getItFast = true;
+  defaults.resultsPerPage = 3;
+  EXPECT_EQ(ReadStoredSearch(ini_, path_, "Default"), defaults);
+
+  // Reading never writes.
+  EXPECT_EQ(Read(), kSavedFile);
+}
+
+TEST_F(SubmissionTest, WithoutStoredValuesTheFormsInitialSelectionsApply) {
+  Write(kSavedFile);
+  // An id that names no section (a stale launcher), the empty id of "-sk9"
+  // alone, a missing file, and no options file at all.
+  EXPECT_EQ(ReadStoredSearch(ini_, path_, "20061231235959"), SearchCriteria{});
+  EXPECT_EQ(ReadStoredSearch(ini_, path_, ""), SearchCriteria{});
+  EXPECT_EQ(ReadStoredSearch(ini_, (folder_ / "missing.ini").string(), "200637954"), SearchCriteria{});
+  EXPECT_EQ(ReadStoredSearch(ini_, "", "200637954"), SearchCriteria{});
+  EXPECT_FALSE(fs::exists(folder_ / "missing.ini"));
+
+  const auto none = ReadStoredLocation(ini_, "");
+  EXPECT_EQ(none.locationIdx, "");
+  EXPECT_EQ(none.location, "");
+}
+
+TEST_F(SubmissionTest, AddressCarriesTheStoredLocationAndTheRedirectHost) {
+  Write(
+      "[Global]\nLocation=15\nLocationIDX=3\n"
+      "[Lamp]\nSF=lamp|shade\nSTD=0\nAT=0\nSO=0\nSI=0\nSI2=-1\nMaxP=\nMinP=\nPP=1\nNW=0\nLOI=6\nGIF=1\nRPP="
+      "2\n");
+  const auto location = ReadStoredLocation(ini_, path_);
+  EXPECT_EQ(location.locationIdx, "3");
+  EXPECT_EQ(location.location, "15");
+
+  AppContext context;
+  context.optionsPath = path_;
+  context.redirectHost = "redirect.test:8080";
+  const auto address = SearchAddress(ReadStoredSearch(ini_, path_, "Lamp"), ini_, context);
+  ASSERT_TRUE(address);
+  EXPECT_EQ(*address,
+            "http://redirect.test:8080/eb/eb.asp?v=1.0&encvar="
+            "SF%7Clamp%01shade%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C1%7CLOI%7C6%7CLOC%7C15%7CRPP%"
+            "7C100%7CGIF%7C1");
+
+  // Without an options file there is no location, and no LOC segment.
+  context.optionsPath.clear();
+  const auto plain = SearchAddress(ReadStoredSearch(ini_, path_, "Lamp"), ini_, context);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->find("LOC"), std::string::npos);
+}
+
+TEST_F(SubmissionTest, APriceBeyondTheWholeNumberRangeGivesNoAddress) {
+  AppContext context;
+  context.optionsPath = path_;
+  context.redirectHost = "redirect.test";
+  SearchCriteria criteria;
+  criteria.phrase = "lamp";
+  criteria.maxPrice = "99999999999";
+  EXPECT_FALSE(SearchAddress(criteria, ini_, context));
+}
+
+}  // namespace
