@@ -20,6 +20,7 @@
 // from its fifth character on, trimmed. Taking it from the untrimmed text
 // after skipping T's leading blanks gives the same id, since both are trimmed.
 #include <QApplication>
+#include <QIcon>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -276,6 +277,10 @@ int RunWindow(Services& services, const Request& request, const char* program,
   QApplication application(qtArguments.argc, qtArguments.argv);
   QApplication::setApplicationName(kProgramName);
   QApplication::setApplicationVersion(VELORA_VERSION);
+  // The installed theme icon and menu entry, so task bars (and Wayland
+  // compositors, by the desktop file name) show the program as the menu does.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ZivavovUri")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
 
   ui::QtMessageBox messages;
   ui::QtInputBox input;

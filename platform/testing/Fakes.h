@@ -75,7 +75,7 @@ struct FakeShellState {
     std::transform(p.begin(), p.end(), p.begin(), [](unsigned char ch) { return std::toupper(ch); });
     for (auto [s, l] : {std::pair{"HKLM\\", "HKEY_LOCAL_MACHINE\\"}, std::pair{"HKCU\\", "HKEY_CURRENT_USER\\"},
                         std::pair{"HKCR\\", "HKEY_CLASSES_ROOT\\"}}) {
-      if (p.rfind(s, 0) == 0) p = l + p.substr(4);
+      if (p.rfind(s, 0) == 0) p = l + p.substr(5);
     }
     return p;
   }

@@ -1,0 +1,201 @@
+#include "ui/Form_Options.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QShowEvent>
+#include <iterator>
+#include <string>
+
+#include "base/Numeric.h"
+#include "storage/OptionsFile.h"
+#include "ui/BrowserIntegration.h"
+#include "ui/Windows.h"
+#include "ui/ui_Form_Options.h"
+
+namespace velora::ui {
+namespace {
+
+constexpr const char* kResetYes = "Yes - Clear Defaults Now";
+constexpr const char* kResetNo = "No Default Options Saved";
+constexpr const char* kButtonInstall = "Install IE Quick Launch Button";
+constexpr const char* kButtonUninstall = "Uninstall IE Quick Launch Button";
+constexpr const char* kMenuInstall = "Install IE Context Menu Fast Search Option";
+constexpr const char* kMenuUninstall = "Uninstall IE Context Menu Fast Search Option";
+constexpr const char* kCaption = "Velora : eBay - Options";
+constexpr const char* kNoLocationChosen =
+    "Please choose a location from the list.\r\nThe typed text is not one of the locations Velora can search.";
+
+constexpr int kLocationCount = static_cast<int>(std::size(kLocations));
+
+}  // namespace
+
+Form_Options::Form_Options(AppContext& context, QWidget* owner)
+    : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::Form_Options>()) {
+  ui_->setupUi(this);
+  // The explanation is a footnote to the list above it.
+  QFont small = ui_->Label_LocationDef->font();
+  if (small.pointSizeF() > 0) {
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    ui_->Label_LocationDef->setFont(small);
+  }
+
+  connect(ui_->Command_OK, &QPushButton::clicked, this, &Form_Options::Command_OK_Click);
+  connect(ui_->Command_Cancel, &QPushButton::clicked, this, &Form_Options::Command_Cancel_Click);
+  connect(ui_->Command_Help, &QPushButton::clicked, this, &Form_Options::Command_Help_Click);
+  connect(ui_->Command_ResetDefaultsB, &QPushButton::clicked, this, &Form_Options::Command_ResetDefaultsB_Click);
+  connect(ui_->Command_InstallIEBtn, &QPushButton::clicked, this, &Form_Options::Command_InstallIEBtn_Click);
+  connect(ui_->Command_InstallIECtxt, &QPushButton::clicked, this, &Form_Options::Command_InstallIECtxt_Click);
+
+  Form_Load();
+}
+
+Form_Options::~Form_Options() = default;
+
+storage::cInifile& Form_Options::Ini() {
+  if (!ini_) ini_ = std::make_unique<storage::cInifile>();
+  return *ini_;
+}
+
+void Form_Options::DisableOwner() {
+  if (!owner_) return;
+  owner_->setEnabled(false);
+  // Qt carries a disabled state down to child windows too; this window must
+  // stay usable while its owner is not.
+  setEnabled(true);
+}
+
+void Form_Options::EnableOwner() {
+  if (owner_) owner_->setEnabled(true);
+}
+
+void Form_Options::Form_Load() {
+  ui_->Combo_Location->clear();
+  for (const auto& entry : kLocations) ui_->Combo_Location->addItem(QString::fromUtf8(entry.text), entry.code);
+  RefreshOpeningState();
+}
+
+// The opening steps other than filling the list; the integration handlers
+// run them again after their work.
+void Form_Options::RefreshOpeningState() {
+  DisableOwner();
+  ui_->Command_InstallIEBtn->setText(IsIEButtonInstalled(context_.shells) ? kButtonUninstall : kButtonInstall);
+  ui_->Command_InstallIECtxt->setText(IsIEContextMenuInstalled(context_.shells) ? kMenuUninstall : kMenuInstall);
+  SelectStoredLocation();
+}
+
+void Form_Options::SelectStoredLocation() {
+  auto& ini = Ini();
+  ini.Path(context_.optionsPath);
+  ini.Section(storage::kSectionGlobal);
+  ini.Key(storage::kKeyLocationIDX);
+  const std::string stored = ini.Value();
+  int position = 0;
+  // A position that names no entry (not numeric, or outside the list) falls
+  // back to the first entry, as a missing one does.
+  if (const auto whole = ToWholeNumber(stored); whole && *whole >= 0 && *whole < kLocationCount) {
+    position = *whole;
+  }
+  ui_->Combo_Location->setCurrentIndex(position);
+}
+
+int Form_Options::ChosenLocation() const {
+  const QComboBox* combo = ui_->Combo_Location;
+  const int current = combo->currentIndex();
+  if (current >= 0 && combo->currentText() == combo->itemText(current)) return current;
+  // Typing the name of an entry (in any letter case) counts as choosing it.
+  return combo->findText(combo->currentText().trimmed(), Qt::MatchFixedString);
+}
+
+void Form_Options::Form_Activate() {
+  auto& ini = Ini();
+  ini.Path(context_.optionsPath);
+  ini.Section(storage::kSectionDefault);
+  ini.Key(storage::kKeySECID);
+  const std::string secId = ini.Value();
+  ui_->Command_ResetDefaultsB->setText(TrimBlanks(secId).empty() ? kResetNo : kResetYes);
+  ui_->Command_OK->setFocus();
+}
+
+void Form_Options::Command_ResetDefaultsB_Click() {
+  if (ui_->Command_ResetDefaultsB->text() == QLatin1String(kResetYes)) {
+    auto& ini = Ini();
+    ini.Path(context_.optionsPath);
+    ini.Section(storage::kSectionDefault);
+    ini.DeleteSection();
+    ui_->Command_ResetDefaultsB->setText(kResetNo);
+  }
+  ui_->Command_OK->setFocus();
+}
+
+void Form_Options::Command_OK_Click() {
+  const int position = ChosenLocation();
+  if (position < 0) {
+    // Text typed into the list names no location. Writing nothing and closing
+    // would look like a saved choice, so say so and keep the window open.
+    if (context_.messages != nullptr) context_.messages->MsgBox(kNoLocationChosen, 48, kCaption);
+    ui_->Combo_Location->setFocus();
+    return;
+  }
+  auto& ini = Ini();
+  ini.Path(context_.optionsPath);
+  ini.Section(storage::kSectionGlobal);
+  ini.Key(storage::kKeyLocation);
+  ini.Value(std::to_string(kLocations[position].code));
+  ini.Path(context_.optionsPath);
+  ini.Section(storage::kSectionGlobal);
+  ini.Key(storage::kKeyLocationIDX);
+  ini.Value(std::to_string(position));
+  EnableOwner();
+  accept();
+}
+
+void Form_Options::Command_Cancel_Click() {
+  EnableOwner();
+  reject();
+}
+
+void Form_Options::Command_Help_Click() {
+  if (context_.help != nullptr) context_.help->ShowHelp();
+}
+
+void Form_Options::Form_Unload() { EnableOwner(); }
+
+void Form_Options::Command_InstallIEBtn_Click() {
+  ToggleIEButton(context_.shells, {context_.programFolder, context_.programFile});
+  RefreshOpeningState();
+}
+
+void Form_Options::Command_InstallIECtxt_Click() {
+  ToggleIEContextMenu(context_.shells, {context_.programFolder, context_.programFile});
+  RefreshOpeningState();
+}
+
+bool Form_Options::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Form_Activate();
+  return QDialog::event(e);
+}
+
+// Not every desktop activates a new window (a bare X server has no window
+// manager to do it), so the first activation steps also run on showing.
+void Form_Options::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) Form_Activate();
+}
+
+void Form_Options::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  QDialog::closeEvent(e);
+}
+
+void Form_Options::done(int result) {
+  Form_Unload();
+  QDialog::done(result);
+}
+
+void ShowOptionsWindow(QWidget* owner, AppContext& context) {
+  Form_Options window(context, owner);
+  window.exec();
+}
+
+}  // namespace velora::ui

@@ -1,0 +1,122 @@
+#include "ui/frmAbout.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "ui/Windows.h"
+#include "ui/ui_frmAbout.h"
+
+// The picture lives in a resource file compiled into the static ui library;
+// nothing references it by symbol, so it has to be registered by hand.
+static void InitDialogResources() { Q_INIT_RESOURCE(resources); }
+
+namespace velora::ui {
+namespace {
+
+constexpr const char* kDescription =
+    "Velora was developed by Brantwell to save you, the eBay shopper, time!  "
+    "Velora offers fast and easy access to advanced eBay searching, as well as easy to use basic search "
+    "functions.  Our Velora tool is completely free and free from spyware and adware.  "
+    "We hope you find this free eBay search tool useful.";
+
+QString VersionText() {
+  return QStringLiteral("Ver. %1.%2.%3").arg(VELORA_VERSION_MAJOR).arg(VELORA_VERSION_MINOR).arg(VELORA_VERSION_PATCH);
+}
+
+}  // namespace
+
+frmAbout::frmAbout(AppContext& context, QWidget* owner)
+    : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::frmAbout>()) {
+  InitDialogResources();
+  ui_->setupUi(this);
+
+  // The maker's name reads as a link: blue and underlined.
+  QFont linkFont = ui_->Label_Name->font();
+  linkFont.setUnderline(true);
+  ui_->Label_Name->setFont(linkFont);
+  QPalette linkPalette = ui_->Label_Name->palette();
+  linkPalette.setColor(QPalette::WindowText, Qt::blue);
+  ui_->Label_Name->setPalette(linkPalette);
+  ui_->Label_Name->installEventFilter(this);
+
+  connect(ui_->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+  connect(ui_->Command_Help, &QPushButton::clicked, this, &frmAbout::Command_Help_Click);
+
+  Form_Load();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::Form_Load() {
+  if (owner_) {
+    owner_->setEnabled(false);
+    // Qt carries a disabled state down to child windows too; this window must
+    // stay usable while its owner is not.
+    setEnabled(true);
+  }
+  setWindowTitle(QStringLiteral("Velora : eBay - About"));
+  ui_->lblVersion->setText(VersionText());
+  ui_->lblTitle->setText(QStringLiteral("Velora : eBay"));
+  ui_->lblDescription->setText(QString::fromUtf8(kDescription));
+}
+
+void frmAbout::EnableOwner() {
+  if (owner_) owner_->setEnabled(true);
+}
+
+void frmAbout::Form_Unload() { EnableOwner(); }
+
+void frmAbout::cmdOK_Click() {
+  EnableOwner();
+  accept();
+}
+
+void frmAbout::Command_Help_Click() {
+  if (context_.help != nullptr) context_.help->ShowHelp();
+}
+
+void frmAbout::Label_Name_Click() {
+  if (context_.browser != nullptr) context_.browser->OpenInBrowser(context_.makerUrl, true);
+  hide();
+  EnableOwner();
+  accept();
+}
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ui_->Label_Name) {
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+        ui_->Label_Name->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+      Label_Name_Click();
+      return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        Label_Name_Click();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void frmAbout::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  QDialog::closeEvent(e);
+}
+
+void frmAbout::done(int result) {
+  Form_Unload();
+  QDialog::done(result);
+}
+
+void ShowAboutWindow(QWidget* owner, AppContext& context) {
+  frmAbout window(context, owner);
+  window.exec();
+}
+
+}  // namespace velora::ui

@@ -1,0 +1,148 @@
+// frmAbout: its texts, the maker's link, the help and every way of closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "platform/testing/Fakes.h"
+#include "ui/Services.h"
+#include "ui/Windows.h"
+#include "ui/frmAbout.h"
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace velora::ui {
+namespace {
+
+bool EnsureApplication() {
+  if (QApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "dialogs_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives as long as the test program
+  }
+  return true;
+}
+
+class frmAboutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_.makerUrl = "https://maker.test/";
+    context_.browser = &browser_;
+    context_.help = &help_;
+  }
+  std::unique_ptr<frmAbout> Open() { return std::make_unique<frmAbout>(context_, &owner_); }
+  template <class T>
+  static T* Child(frmAbout& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  bool application_ = EnsureApplication();  // before any widget member
+  QWidget owner_;
+  platform::testing::FakeBrowserLauncher browser_;
+  platform::testing::FakeHelp help_;
+  AppContext context_;
+};
+
+TEST_F(frmAboutTest, OpeningSetsTheTextsAndDisablesTheOwner) {
+  auto window = Open();
+  EXPECT_EQ(window->windowTitle(), "Velora : eBay - About");
+  auto* title = Child<QLabel>(*window, "lblTitle");
+  EXPECT_EQ(title->text(), "Velora : eBay");
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_EQ(title->font().pointSize(), 12);
+  EXPECT_EQ(Child<QLabel>(*window, "lblVersion")->text(), "Ver. " VELORA_TEST_VERSION);
+  auto* description = Child<QLabel>(*window, "lblDescription");
+  EXPECT_EQ(description->text(),
+            "Velora was developed by Brantwell to save you, the eBay shopper, time!  Velora offers fast and easy "
+            "access to advanced eBay searching, as well as easy to use basic search functions.  Our Velora tool "
+            "is completely free and free from spyware and adware.  We hope you find this free eBay search tool "
+            "useful.");
+  EXPECT_TRUE(description->wordWrap());
+  auto* name = Child<QLabel>(*window, "Label_Name");
+  EXPECT_EQ(name->text(), "Brantwell");
+  EXPECT_TRUE(name->font().underline());
+  EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_FALSE(Child<QLabel>(*window, "picIcon")->pixmap().isNull());
+  auto* ok = Child<QPushButton>(*window, "cmdOK");
+  EXPECT_EQ(ok->text(), "Close");
+  EXPECT_EQ(ok->toolTip(), "Close");
+  auto* help = Child<QPushButton>(*window, "Command_Help");
+  EXPECT_EQ(help->text(), "Help");
+  EXPECT_EQ(help->toolTip(), "Show Velora help");
+
+  EXPECT_FALSE(owner_.isEnabled());
+  EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(frmAboutTest, ClickingTheMakersNameOpensTheSiteInANewWindowAndCloses) {
+  for (const bool opens : {true, false}) {  // closes whether or not the browser came up
+    browser_.calls.clear();
+    browser_.result = opens;
+    auto window = Open();
+    window->show();
+    auto* name = Child<QLabel>(*window, "Label_Name");
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_EQ(browser_.calls.size(), 1u);
+    EXPECT_EQ(browser_.calls[0].address, "https://maker.test/");
+    EXPECT_TRUE(browser_.calls[0].newWindow);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(owner_.isEnabled());
+  }
+}
+
+TEST_F(frmAboutTest, HelpShowsTheHelpAndKeepsTheWindowOpen) {
+  auto window = Open();
+  window->show();
+  QTest::mouseClick(Child<QPushButton>(*window, "Command_Help"), Qt::LeftButton);
+  EXPECT_EQ(help_.shown, 1);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(owner_.isEnabled());
+  window->cmdOK_Click();
+}
+
+TEST_F(frmAboutTest, EveryWayOfClosingEnablesTheOwner) {
+  const std::pair<const char*, std::function<void(frmAbout&)>> ways[] = {
+      {"Close button", [](frmAbout& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }},
+      {"close box", [](frmAbout& w) { w.close(); }},
+      {"Escape", [](frmAbout& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+  };
+  for (const auto& [name, close] : ways) {
+    auto window = Open();
+    window->show();
+    ASSERT_FALSE(owner_.isEnabled());
+    close(*window);
+    EXPECT_FALSE(window->isVisible()) << name;
+    EXPECT_TRUE(owner_.isEnabled()) << name;
+  }
+  EXPECT_TRUE(browser_.calls.empty());
+}
+
+TEST_F(frmAboutTest, ShowAboutWindowIsModalOverTheOwnerUntilClosed) {
+  bool checked = false;
+  QTimer::singleShot(0, &owner_, [&] {
+    auto* window = owner_.findChild<frmAbout*>();
+    if (window == nullptr) return;
+    checked = true;
+    EXPECT_TRUE(window->isModal());
+    EXPECT_FALSE(owner_.isEnabled());
+    window->close();
+  });
+  QTimer::singleShot(10000, &owner_, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  ShowAboutWindow(&owner_, context_);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(owner_.isEnabled());
+}
+
+}  // namespace
+}  // namespace velora::ui
