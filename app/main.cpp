@@ -226,17 +226,12 @@ int PrintUrl(const std::string& argumentText) {
                            request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault));
   if (request.hasPhrase) criteria.phrase = request.phrase;
 
-  search::CheckFailure failure = search::CheckSearch(criteria);
-  std::optional<std::string> address;
-  if (failure == search::CheckFailure::None) {
-    address = ui::SearchAddress(criteria, ini, services.context);
-    if (!address) failure = search::CheckFailure::PriceFormat;
-  }
-  if (failure != search::CheckFailure::None) {
-    std::cerr << ForTerminal(search::SearchCheckMessage(failure).text) << "\n";
+  const ui::CheckedSearch checked = ui::CheckAndCompose(criteria, ini, services.context);
+  if (checked.failure != search::CheckFailure::None) {
+    std::cerr << ForTerminal(search::SearchCheckMessage(checked.failure).text) << "\n";
     return 1;
   }
-  std::cout << *address << "\n" << std::flush;
+  std::cout << checked.address << "\n" << std::flush;
   if (!std::cout) {
     std::cerr << kProgramName << ": could not write the address\n";
     return 1;
@@ -323,17 +318,12 @@ int QuickSearch(Services& services, const Request& request, const char* program)
   storage::cInifile ini;
   const search::SearchCriteria criteria =
       ui::ReadStoredSearch(ini, services.context.optionsPath, request.sectionID);
-  search::CheckFailure failure = search::CheckSearch(criteria);
-  std::optional<std::string> address;
-  if (failure == search::CheckFailure::None) {
-    address = ui::SearchAddress(criteria, ini, services.context);
-    if (!address) failure = search::CheckFailure::PriceFormat;
-  }
-  if (failure != search::CheckFailure::None) {
-    return RunWindow(services, request, program, search::SearchCheckMessage(failure));
+  const ui::CheckedSearch checked = ui::CheckAndCompose(criteria, ini, services.context);
+  if (checked.failure != search::CheckFailure::None) {
+    return RunWindow(services, request, program, search::SearchCheckMessage(checked.failure));
   }
 
-  const bool opened = services.browser->OpenInBrowser(*address, criteria.newWindow);
+  const bool opened = services.browser->OpenInBrowser(checked.address, criteria.newWindow);
   // Not worth a window of its own: the search did not need the file.
   if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
   if (opened) return 0;

@@ -48,4 +48,17 @@ std::optional<std::string> SearchAddress(const search::SearchCriteria& criteria,
   return std::move(composed->address);
 }
 
+CheckedSearch CheckAndCompose(const search::SearchCriteria& criteria, storage::cInifile& ini,
+                              const AppContext& context) {
+  CheckedSearch result;
+  result.failure = search::CheckSearch(criteria);
+  if (result.failure != search::CheckFailure::None) return result;
+  if (auto address = SearchAddress(criteria, ini, context)) {
+    result.address = std::move(*address);
+  } else {
+    result.failure = search::CheckFailure::PriceFormat;
+  }
+  return result;
+}
+
 }  // namespace velora::ui

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "search/Checks.h"
 #include "search/Criteria.h"
 #include "search/Query.h"
 #include "storage/cInifile.h"
@@ -26,5 +27,15 @@ search::StoredLocation ReadStoredLocation(storage::cInifile& ini, const std::str
 // composes. nullopt only when composing refuses (a price out of range).
 std::optional<std::string> SearchAddress(const search::SearchCriteria& criteria, storage::cInifile& ini,
                                          const AppContext& context);
+
+// The checks of a search, then its address: what a search that is not run
+// from the window does. A price the composition refuses counts as a failed
+// price format, as the checks refuse such a price.
+struct CheckedSearch {
+  search::CheckFailure failure = search::CheckFailure::None;
+  std::string address;  // set when failure is None
+};
+CheckedSearch CheckAndCompose(const search::SearchCriteria& criteria, storage::cInifile& ini,
+                              const AppContext& context);
 
 }  // namespace velora::ui
