@@ -12,26 +12,13 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_options <<'INI'
+e2e_options <<INI
 [Global]
 Location=15
 LocationIDX=3
 [SavedSearches]
 red shoes=200637954
-[200637954]
-SF=red shoes
-STD=1
-AT=1
-SO=2
-SI=0
-SI2=-1
-MaxP=25
-MinP=10
-PP=0
-NW=0
-LOI=0
-GIF=0
-RPP=1
+$(e2e_red_shoes_section)
 INI
 address=$("$VELORA_EXE" --print-url -sk9 200637954)
 json=$E2E_ROOT/out/quick_search.json

@@ -204,6 +204,29 @@ class LineReader {
   std::size_t pos_ = 0;
 };
 
+// Calls visit(name, rawValue) for each entry of the first section named
+// `section`, in file order, until it returns true. Only the first section of a
+// name counts, so the walk ends at the next header.
+template <class Visit>
+void ForEachEntry(std::string_view text, std::string_view section, Visit visit) {
+  LineReader reader(text);
+  std::string_view line;
+  std::string name;
+  bool inSection = false;
+  while (reader.Next(line)) {
+    const Kind kind = Classify(line);
+    if (kind == Kind::Header) {
+      if (inSection) return;
+      HeaderName(line, name);
+      inSection = NamesEqual(name, section);
+    } else if (inSection && kind == Kind::Entry) {
+      std::size_t valueStart = 0;
+      EntryName(line, name, valueStart);
+      if (visit(name, line.substr(valueStart))) return;
+    }
+  }
+}
+
 }  // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -215,44 +238,22 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> ReadKey(std::string_view text, std::string_view section, std::string_view key) {
-  LineReader reader(text);
-  std::string_view line;
-  std::string name;
-  bool inSection = false;
-  while (reader.Next(line)) {
-    const Kind kind = Classify(line);
-    if (kind == Kind::Header) {
-      if (inSection) return std::nullopt;  // only the first section of a name counts
-      HeaderName(line, name);
-      inSection = NamesEqual(name, section);
-    } else if (inSection && kind == Kind::Entry) {
-      std::size_t valueStart = 0;
-      EntryName(line, name, valueStart);
-      if (NamesEqual(name, key)) return DecodeValue(line.substr(valueStart));
-    }
-  }
-  return std::nullopt;
+  std::optional<std::string> value;
+  ForEachEntry(text, section, [&](const std::string& name, std::string_view raw) {
+    if (!NamesEqual(name, key)) return false;
+    value = DecodeValue(raw);
+    return true;
+  });
+  return value;
 }
 
 std::vector<std::string> ListKeys(std::string_view text, std::string_view section) {
   std::vector<std::string> keys;
   std::unordered_set<std::string> seen;
-  LineReader reader(text);
-  std::string_view line;
-  std::string name;
-  bool inSection = false;
-  while (reader.Next(line)) {
-    const Kind kind = Classify(line);
-    if (kind == Kind::Header) {
-      if (inSection) break;
-      HeaderName(line, name);
-      inSection = NamesEqual(name, section);
-    } else if (inSection && kind == Kind::Entry) {
-      std::size_t valueStart = 0;
-      EntryName(line, name, valueStart);
-      if (seen.insert(FoldedName(name)).second) keys.push_back(name);
-    }
-  }
+  ForEachEntry(text, section, [&](const std::string& name, std::string_view) {
+    if (seen.insert(FoldedName(name)).second) keys.push_back(name);
+    return false;
+  });
   return keys;
 }
 

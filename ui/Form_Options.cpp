@@ -10,6 +10,7 @@
 #include "base/Numeric.h"
 #include "storage/OptionsFile.h"
 #include "ui/BrowserIntegration.h"
+#include "ui/ModalOwner.h"
 #include "ui/Windows.h"
 #include "ui/ui_Form_Options.h"
 
@@ -57,18 +58,6 @@ storage::cInifile& Form_Options::Ini() {
   return *ini_;
 }
 
-void Form_Options::DisableOwner() {
-  if (!owner_) return;
-  owner_->setEnabled(false);
-  // Qt carries a disabled state down to child windows too; this window must
-  // stay usable while its owner is not.
-  setEnabled(true);
-}
-
-void Form_Options::EnableOwner() {
-  if (owner_) owner_->setEnabled(true);
-}
-
 void Form_Options::Form_Load() {
   ui_->Combo_Location->clear();
   for (const auto& entry : kLocations) ui_->Combo_Location->addItem(QString::fromUtf8(entry.text), entry.code);
@@ -78,7 +67,7 @@ void Form_Options::Form_Load() {
 // The opening steps other than filling the list; the integration handlers
 // run them again after their work.
 void Form_Options::RefreshOpeningState() {
-  DisableOwner();
+  DisableOwner(owner_, *this);
   ui_->Command_InstallIEBtn->setText(IsIEButtonInstalled(context_.shells) ? kButtonUninstall : kButtonInstall);
   ui_->Command_InstallIECtxt->setText(IsIEContextMenuInstalled(context_.shells) ? kMenuUninstall : kMenuInstall);
   SelectStoredLocation();
@@ -146,12 +135,12 @@ void Form_Options::Command_OK_Click() {
   ini.Section(storage::kSectionGlobal);
   ini.Key(storage::kKeyLocationIDX);
   ini.Value(std::to_string(position));
-  EnableOwner();
+  EnableOwner(owner_);
   accept();
 }
 
 void Form_Options::Command_Cancel_Click() {
-  EnableOwner();
+  EnableOwner(owner_);
   reject();
 }
 
@@ -159,7 +148,7 @@ void Form_Options::Command_Help_Click() {
   if (context_.help != nullptr) context_.help->ShowHelp();
 }
 
-void Form_Options::Form_Unload() { EnableOwner(); }
+void Form_Options::Form_Unload() { EnableOwner(owner_); }
 
 void Form_Options::Command_InstallIEBtn_Click() {
   ToggleIEButton(context_.shells, {context_.programFolder, context_.programFile});

@@ -67,8 +67,6 @@ class Form_Options final : public QDialog {
   void SelectStoredLocation();
   // The chosen entry's position, or -1 when the typed text names no entry.
   int ChosenLocation() const;
-  void DisableOwner();
-  void EnableOwner();
 
   AppContext& context_;
   QPointer<QWidget> owner_;

@@ -11,6 +11,7 @@ list(APPEND VELORA_UI_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/frmAbout.ui
   ${CMAKE_CURRENT_SOURCE_DIR}/HelpViewer.h
   ${CMAKE_CURRENT_SOURCE_DIR}/HelpViewer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ModalOwner.h
   ${CMAKE_CURRENT_SOURCE_DIR}/resources.qrc)
 
 # The help file lies beside the executable, in the build tree as when

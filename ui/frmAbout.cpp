@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "ui/ModalOwner.h"
 #include "ui/Windows.h"
 #include "ui/ui_frmAbout.h"
 
@@ -51,26 +52,17 @@ frmAbout::frmAbout(AppContext& context, QWidget* owner)
 frmAbout::~frmAbout() = default;
 
 void frmAbout::Form_Load() {
-  if (owner_) {
-    owner_->setEnabled(false);
-    // Qt carries a disabled state down to child windows too; this window must
-    // stay usable while its owner is not.
-    setEnabled(true);
-  }
+  DisableOwner(owner_, *this);
   setWindowTitle(QStringLiteral("Velora : eBay - About"));
   ui_->lblVersion->setText(VersionText());
   ui_->lblTitle->setText(QStringLiteral("Velora : eBay"));
   ui_->lblDescription->setText(QString::fromUtf8(kDescription));
 }
 
-void frmAbout::EnableOwner() {
-  if (owner_) owner_->setEnabled(true);
-}
-
-void frmAbout::Form_Unload() { EnableOwner(); }
+void frmAbout::Form_Unload() { EnableOwner(owner_); }
 
 void frmAbout::cmdOK_Click() {
-  EnableOwner();
+  EnableOwner(owner_);
   accept();
 }
 
@@ -81,7 +73,7 @@ void frmAbout::Command_Help_Click() {
 void frmAbout::Label_Name_Click() {
   if (context_.browser != nullptr) context_.browser->OpenInBrowser(context_.makerUrl, true);
   hide();
-  EnableOwner();
+  EnableOwner(owner_);
   accept();
 }
 

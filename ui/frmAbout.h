@@ -38,8 +38,6 @@ class frmAbout final : public QDialog {
   void done(int result) override;
 
  private:
-  void EnableOwner();
-
   AppContext& context_;
   QPointer<QWidget> owner_;
   std::unique_ptr<Ui::frmAbout> ui_;

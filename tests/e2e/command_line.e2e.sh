@@ -22,26 +22,13 @@ out=$("$exe" --print-url red shoes)
 e2e_assert_eq "$out" "${base}SF%7Cred+shoes%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C0%7CRPP%7C50%7CGIF%7C0" "phrase address"
 [[ -f $E2E_OPTIONS && ! -s $E2E_OPTIONS ]] || e2e_fail "no empty options file at $E2E_OPTIONS"
 
-e2e_options <<'INI'
+e2e_options <<INI
 [Global]
 Location=15
 LocationIDX=3
 [SavedSearches]
 red shoes=200637954
-[200637954]
-SF=red shoes
-STD=1
-AT=1
-SO=2
-SI=0
-SI2=-1
-MaxP=24.50
-MinP=10
-PP=0
-NW=1
-LOI=0
-GIF=0
-RPP=1
+$(e2e_red_shoes_section MaxP=24.50 NW=1)
 [Refused]
 SF=lamp
 MinP=10

@@ -145,6 +145,34 @@ e2e_options() {
   cat >"$E2E_OPTIONS"
 }
 
+# Prints the section of the saved search "red shoes" (id 200637954), for an
+# options file that lists it under [SavedSearches]. Each KEY=VALUE argument
+# replaces the value of that key.
+e2e_red_shoes_section() {
+  local line setting
+  while IFS= read -r line; do
+    for setting; do
+      if [[ ${setting%%=*} == "${line%%=*}" ]]; then line=$setting; fi
+    done
+    printf '%s\n' "$line"
+  done <<'INI'
+[200637954]
+SF=red shoes
+STD=1
+AT=1
+SO=2
+SI=0
+SI2=-1
+MaxP=25
+MinP=10
+PP=0
+NW=0
+LOI=0
+GIF=0
+RPP=1
+INI
+}
+
 # Runs the program in the background; its pid in E2E_PID, output in
 # $E2E_ROOT/out/{stdout,stderr}.
 e2e_start() {

@@ -9,27 +9,14 @@ e2e_need_display
 
 title='^Velora : eBay - A Fast & Advanced eBay Search$'
 
-e2e_options <<'INI'
+e2e_options <<INI
 [Global]
 Location=-15
 LocationIDX=1
 [SavedSearches]
 red shoes=200637954
 no phrase=20061231235959
-[200637954]
-SF=red shoes
-STD=1
-AT=1
-SO=2
-SI=0
-SI2=-1
-MaxP=25
-MinP=10
-PP=0
-NW=0
-LOI=0
-GIF=0
-RPP=1
+$(e2e_red_shoes_section)
 [20061231235959]
 SF=
 STD=0

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/testing/Fakes.h"
 #include "ui/BrowserIntegration.h"
+#include "ui/tests/TestSupport.h"
 
 namespace velora::ui {
 namespace {
@@ -121,9 +122,7 @@ TEST(BrowserIntegration, WithoutAShellObjectNothingIsInstalledAndNothingChanges)
 class LinuxRegistryIntegration : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("velora-integration-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = testing::FreshTestFolder("integration");
     fs::create_directories(root_ / "home" / ".config");
     fs::create_directories(root_ / "etc" / "xdg");
     Save("XDG_CONFIG_HOME", savedHome_);

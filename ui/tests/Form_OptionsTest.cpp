@@ -23,25 +23,15 @@
 #include "ui/Form_Options.h"
 #include "ui/Services.h"
 #include "ui/Windows.h"
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "ui/tests/TestSupport.h"
 
 namespace velora::ui {
 namespace {
 
 using platform::testing::FakeShellFactory;
 using platform::testing::FakeShellState;
-
-bool EnsureApplication() {
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-  }
-  return true;
-}
+using testing::CloseModalWindowLater;
+using testing::EnsureApplication;
 
 class FakeMessageBox final : public IMessageBox {
  public:
@@ -381,10 +371,7 @@ TEST_F(Form_OptionsTest, ShowOptionsWindowIsModalOverTheOwnerUntilClosed) {
     Locations(*window)->setCurrentIndex(2);
     window->Command_OK_Click();
   });
-  // Never let a failure above leave the test waiting on the modal window.
-  QTimer::singleShot(10000, &owner_, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  });
+  CloseModalWindowLater(&owner_);
   ShowOptionsWindow(&owner_, context_);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(owner_.isEnabled());

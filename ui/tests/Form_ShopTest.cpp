@@ -29,6 +29,7 @@
 #include "storage/cInifile.h"
 #include "ui/Form_Shop.h"
 #include "ui/QtBoxes.h"
+#include "ui/tests/TestSupport.h"
 
 namespace velora::ui {
 namespace {
@@ -120,9 +121,7 @@ constexpr const char* kInvalidIcon =
 class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velora-shop-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = testing::FreshTestFolder("shop").string();
     context_.optionsPath = folder_ + "/options.ini";
     context_.programFolder = "/opt/velora/";
     context_.programFile = "ZivavovUri";

@@ -10,19 +10,12 @@
 #include <QUrl>
 
 #include "ui/HelpViewer.h"
+#include "ui/tests/TestSupport.h"
 
 namespace velora::ui {
 namespace {
 
-bool EnsureApplication() {
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-  }
-  return true;
-}
+using testing::EnsureApplication;
 
 TEST(HelpViewer, ShowsTheContentsOfTheShippedHelpFileAndEveryLinkLandsOnATopic) {
   EnsureApplication();

@@ -12,6 +12,7 @@
 #include "search/Criteria.h"
 #include "storage/cInifile.h"
 #include "ui/Submission.h"
+#include "ui/tests/TestSupport.h"
 
 namespace velora::search {
 // Readable failures: the thirteen values as the options file would hold them.
@@ -30,10 +31,7 @@ namespace {
 class SubmissionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("velora-submission-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = velora::ui::testing::FreshTestFolder("submission");
     path_ = (folder_ / "options.ini").string();
   }
   void TearDown() override { fs::remove_all(folder_); }

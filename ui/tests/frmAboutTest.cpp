@@ -13,22 +13,13 @@
 #include "ui/Services.h"
 #include "ui/Windows.h"
 #include "ui/frmAbout.h"
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "ui/tests/TestSupport.h"
 
 namespace velora::ui {
 namespace {
 
-bool EnsureApplication() {
-  if (QApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "dialogs_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives as long as the test program
-  }
-  return true;
-}
+using testing::CloseModalWindowLater;
+using testing::EnsureApplication;
 
 class frmAboutTest : public ::testing::Test {
  protected:
@@ -136,9 +127,7 @@ TEST_F(frmAboutTest, ShowAboutWindowIsModalOverTheOwnerUntilClosed) {
     EXPECT_FALSE(owner_.isEnabled());
     window->close();
   });
-  QTimer::singleShot(10000, &owner_, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  });
+  CloseModalWindowLater(&owner_);
   ShowAboutWindow(&owner_, context_);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(owner_.isEnabled());
