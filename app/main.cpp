@@ -35,6 +35,7 @@
 
 #include "app/Display.h"
 #include "base/Numeric.h"
+#include "base/Text.h"
 #include "platform/Browser.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
@@ -86,28 +87,6 @@ std::string ArgumentText(int argc, char** argv, int first) {
   return text;
 }
 
-// The first `count` characters of UTF-8 text (not bytes: a character is never
-// cut in half). A stray continuation byte counts with the character before it.
-std::string FirstCharacters(std::string_view text, std::size_t count) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) {
-      if (characters == count) return std::string(text.substr(0, i));
-      ++characters;
-    }
-  }
-  return std::string(text);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lower;
-}
-
 // What the command line asks for.
 struct Request {
   bool quickSearch = false;  // "-sk9": run the stored section at once
@@ -119,12 +98,12 @@ struct Request {
 Request ParseArgumentText(const std::string& argumentText) {
   Request request;
   const std::string_view trimmed = TrimBlanks(argumentText);
-  if (Lower(trimmed.substr(0, 4)) == "-sk9") {
+  if (AsciiLower(trimmed.substr(0, 4)) == "-sk9") {
     request.quickSearch = true;
     request.sectionID = std::string(TrimBlanks(trimmed.substr(std::min<std::size_t>(4, trimmed.size()))));
   } else if (!trimmed.empty()) {
     request.hasPhrase = true;
-    request.phrase = FirstCharacters(argumentText, search::kPhraseMaxLength);
+    request.phrase = std::string(Utf8Prefix(argumentText, search::kPhraseMaxLength));
   }
   return request;
 }

@@ -7,13 +7,6 @@
 
 namespace velora {
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -14,10 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace velora {
+#include "base/Text.h"
 
-// Removes spaces at both ends (the blanks of the program's texts).
-std::string_view TrimBlanks(std::string_view text);
+namespace velora {
 
 // The value of a numeric text, or nullopt when the text is not numeric.
 // A text with so many digits that it is not finite as a double is not numeric.

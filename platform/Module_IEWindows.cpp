@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Text.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ShellError.h"
 
 namespace velora::platform {
-namespace {
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-}  // namespace
 
 bool MatchesWildcard(const std::string& text, const std::string& pattern) {
   // Greedy match with backtracking to the last "*".
@@ -54,7 +42,7 @@ bool Module_IEWindows::OpenInBrowser(const std::string& address, bool newWindow)
     result = ShellExec(0, "open", address, "", "", kShowMaximized);
     return result > 32;
   }
-  if (Lower(browser).find("firefox") != std::string::npos) {
+  if (AsciiLower(browser).find("firefox") != std::string::npos) {
     FindFirefoxWindow(kFirefoxMainWindow);
     if (firefoxWindowFound_) {
       // A bare start of a running Firefox opens a new window; the handler
@@ -106,10 +94,10 @@ int Module_IEWindows::EnumWindowsProc(WindowHandle window, std::int32_t selector
     if (!system_.IsWindowVisible(window) || system_.GetParent(window) != 0) return 1;
     const std::int32_t n = system_.GetWindowTextLength(window);
     if (n <= 0) return 1;
-    const std::string title = Upper(system_.GetWindowText(window, n + 1));
+    const std::string title = AsciiUpper(system_.GetWindowText(window, n + 1));
     if (selector != kFirefoxMainWindow) return 1;
     if (!MatchesWildcard(title, "*-*FIREFOX*")) return 1;
-    if (Lower(system_.GetClassName(window, 256)) != "mozillawindowclass") return 1;
+    if (AsciiLower(system_.GetClassName(window, 256)) != "mozillawindowclass") return 1;
     firefoxWindowFound_ = true;
     return 0;
   } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "storage/IniText.h"
 
+#include "base/Text.h"
+
 #include <unordered_set>
 
 namespace velora::storage::ini {
@@ -10,7 +12,6 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view TrimLeft(std::string_view s) {
   std::size_t i = 0;
@@ -26,7 +27,7 @@ std::string_view Trim(std::string_view s) {
 
 std::string FoldedName(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = Fold(c);
+  for (char& c : out) c = AsciiLower(c);
   return out;
 }
 
@@ -232,7 +233,7 @@ void ForEachEntry(std::string_view text, std::string_view section, Visit visit) 
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }
@@ -411,44 +412,5 @@ std::optional<std::string> Apply(std::string_view text, const Change& change) {
   return out;
 }
 
-std::size_t CharLength(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t len = 0;
-  unsigned min = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-    min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (pos + len > text.size()) return 1;
-  unsigned cp = lead & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(text[pos + k]);
-    if ((c & 0xC0) != 0x80) return 1;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
-  return len;
-}
-
-std::size_t CountChars(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
-  return count;
-}
-
-std::string_view FirstChars(std::string_view text, std::size_t count) {
-  std::size_t pos = 0;
-  for (std::size_t n = 0; n < count && pos < text.size(); ++n) pos += CharLength(text, pos);
-  return text.substr(0, pos);
-}
 
 }  // namespace velora::storage::ini

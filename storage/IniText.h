@@ -79,10 +79,4 @@ std::string EncodeValue(std::string_view value);
 std::string EncodeKey(std::string_view key);
 std::string EncodeSection(std::string_view section);
 
-// UTF-8 character counting. An invalid byte counts as one character.
-std::size_t CharLength(std::string_view text, std::size_t pos);  // bytes of the character at pos
-std::size_t CountChars(std::string_view text);
-// The first `count` characters of text (all of it when shorter).
-std::string_view FirstChars(std::string_view text, std::size_t count);
-
 }  // namespace velora::storage::ini

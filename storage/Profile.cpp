@@ -1,4 +1,5 @@
 #include "storage/Profile.h"
+#include "base/Text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -150,10 +151,10 @@ bool ReplaceFile(const std::string& target, int folderFd, std::string_view text,
 std::int32_t CopyToBuffer(std::string_view text, std::int32_t size, std::string& buffer) {
   buffer.clear();
   if (size <= 0) return 0;
-  const std::string_view kept = ini::FirstChars(text, static_cast<std::size_t>(size - 1));
+  const std::string_view kept = Utf8Prefix(text, static_cast<std::size_t>(size - 1));
   buffer.assign(kept);
   buffer += '\0';
-  return static_cast<std::int32_t>(ini::CountChars(kept));
+  return static_cast<std::int32_t>(Utf8Length(kept));
 }
 
 std::int32_t CopyListToBuffer(const std::vector<std::string>& names, std::int32_t size, std::string& buffer) {
@@ -168,7 +169,7 @@ std::int32_t CopyListToBuffer(const std::vector<std::string>& names, std::int32_
   for (const auto& name : names) {
     list += name;
     list += '\0';
-    chars += ini::CountChars(name) + 1;
+    chars += Utf8Length(name) + 1;
   }
   if (chars + 1 <= static_cast<std::size_t>(size)) {
     buffer = std::move(list);
@@ -179,7 +180,7 @@ std::int32_t CopyListToBuffer(const std::vector<std::string>& names, std::int32_
     buffer.assign(1, '\0');
     return 0;
   }
-  buffer.assign(ini::FirstChars(list, static_cast<std::size_t>(size - 2)));
+  buffer.assign(Utf8Prefix(list, static_cast<std::size_t>(size - 2)));
   buffer.append(2, '\0');
   return size - 2;
 }

@@ -1,4 +1,5 @@
 #include "storage/cInifile.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,7 +17,7 @@ constexpr std::int32_t kListBuffer = 8192;
 
 // The first n characters of what a profile read put in its buffer.
 std::string Head(const std::string& buffer, std::int32_t n) {
-  return std::string(ini::FirstChars(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+  return std::string(Utf8Prefix(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Numeric.h"
+#include "base/Text.h"
 #include "catalog/Categories.h"
 #include "catalog/ListControl.h"
 #include "platform/ShellError.h"
@@ -93,15 +94,6 @@ void KeepTypedTextUnselected(QComboBox* box) {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
-
-// Characters, not bytes: a name in Cyrillic counts as many as one in Latin.
-std::size_t CharacterCount(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const char ch : utf8) {
-    if ((static_cast<unsigned char>(ch) & 0xC0U) != 0x80U) ++count;
-  }
-  return count;
-}
 
 // At most `limit` characters, never cutting a character in two.
 QString FirstCharacters(const QString& text, qsizetype limit) {
@@ -357,7 +349,8 @@ void Form_Shop::Command_Save_Click() {
     typed = context_.input ? context_.input->InputBox("Save Velora eBay search options as:", "Save Search Options",
                                                       loadedName)
                            : std::string();
-    if (CharacterCount(TrimBlanks(typed)) <= kSavedNameMaxLength) break;
+    // Characters, not bytes: a name in Cyrillic counts as many as one in Latin.
+    if (Utf8Length(TrimBlanks(typed)) <= kSavedNameMaxLength) break;
     const search::Message m = search::SaveNameTooLongMessage();
     Message(m.text, m.style, m.title);
   }

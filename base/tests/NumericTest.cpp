@@ -45,11 +45,5 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"--1", std::nullopt, std::nullopt}, Case{"\t5", std::nullopt, std::nullopt},
         Case{"5,5", std::nullopt, std::nullopt}));
 
-TEST(TrimBlanks, RemovesSpacesOnlyAtTheEnds) {
-  EXPECT_EQ(TrimBlanks("  red shoes  "), "red shoes");
-  EXPECT_EQ(TrimBlanks("    "), "");
-  EXPECT_EQ(TrimBlanks("\tx\t"), "\tx\t");
-}
-
 }  // namespace
 }  // namespace velora

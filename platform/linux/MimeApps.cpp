@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/DesktopEntry.h"
 #include "platform/linux/Xdg.h"
 
@@ -105,8 +106,7 @@ std::vector<std::string> DesktopNames() {
   while (start < text.size()) {
     std::size_t end = text.find(':', start);
     if (end == std::string::npos) end = text.size();
-    std::string name = text.substr(start, end - start);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = AsciiLower(text.substr(start, end - start));
     if (!name.empty() && name.find('/') == std::string::npos) out.push_back(name);
     start = end + 1;
   }

@@ -9,18 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Text.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Xdg.h"
 
 namespace velora::platform::registry {
 namespace {
 
-std::string Fold(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && Fold(a) == Fold(b); }
+bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && AsciiLower(a) == AsciiLower(b); }
 
 const char* RootName(Root root) {
   switch (root) {
@@ -100,7 +96,7 @@ bool NeedsHex(const std::string& text) {
 
 Path ParsePath(const std::string& text, const std::string& source) {
   const std::size_t slash = text.find('\\');
-  const std::string root = Fold(text.substr(0, slash));
+  const std::string root = AsciiLower(text.substr(0, slash));
   Path path;
   if (root == "hkcu" || root == "hkey_current_user") {
     path.root = Root::CurrentUser;
@@ -176,7 +172,7 @@ File File::Parse(const std::string& rootName, const std::string& text) {
   if (continuing) lines.push_back(current);
 
   Key* key = nullptr;
-  const std::string prefix = Fold(rootName);
+  const std::string prefix = AsciiLower(rootName);
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
@@ -184,7 +180,7 @@ File File::Parse(const std::string& rootName, const std::string& text) {
       const std::size_t close = line.rfind(']');
       if (close == std::string::npos || line.size() < 2 || line[1] == '-') continue;
       const std::string full = line.substr(1, close - 1);
-      const std::string folded = Fold(full);
+      const std::string folded = AsciiLower(full);
       std::string path;
       if (folded == prefix) {
         path = "";
@@ -291,9 +287,9 @@ Value* File::FindValue(const std::string& keyPath, const std::string& name) {
 }
 
 bool File::KeyExists(const std::string& path) const {
-  const std::string folded = Fold(path);
+  const std::string folded = AsciiLower(path);
   for (const Key& key : keys_) {
-    const std::string k = Fold(key.path);
+    const std::string k = AsciiLower(key.path);
     if (k == folded || folded.empty() || k.rfind(folded + "\\", 0) == 0) return true;
   }
   return false;
@@ -316,10 +312,10 @@ void File::Set(const std::string& keyPath, Value value) {
 }
 
 bool File::DeleteKey(const std::string& path) {
-  const std::string folded = Fold(path);
+  const std::string folded = AsciiLower(path);
   const auto before = keys_.size();
   std::erase_if(keys_, [&](const Key& key) {
-    const std::string k = Fold(key.path);
+    const std::string k = AsciiLower(key.path);
     return folded.empty() || k == folded || k.rfind(folded + "\\", 0) == 0;
   });
   return keys_.size() != before;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Text.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
@@ -23,11 +24,6 @@ constexpr const char* kRead = "WshShell.RegRead";
 constexpr const char* kWrite = "WshShell.RegWrite";
 constexpr const char* kDelete = "WshShell.RegDelete";
 constexpr const char* kSave = "WshShortcut.Save";
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // The low bytes of an integer, little-endian as the registry holds them,
 // without the high zero bytes: 17 is the single byte 0x11.
@@ -133,7 +129,7 @@ class LinuxShell final : public IShell {
     };
     if (p.root == Root::ClassesRoot) {
       // The one class key the program reads: the web browser's command.
-      if (Lower(p.key) == "http\\shell\\open\\command" && p.value.empty()) {
+      if (AsciiLower(p.key) == "http\\shell\\open\\command" && p.value.empty()) {
         mimeapps::Handler handler;
         if (mimeapps::DefaultHandler("x-scheme-handler/http", handler)) return handler.exec;
       }
@@ -152,7 +148,7 @@ class LinuxShell final : public IShell {
     }
     registry::Value value;
     value.name = p.value;
-    const std::string t = Lower(type);
+    const std::string t = AsciiLower(type);
     const std::int32_t* number = std::get_if<std::int32_t>(&data);
     const std::string* text = std::get_if<std::string>(&data);
     if (t == "reg_sz" || t == "reg_expand_sz") {
@@ -202,7 +198,7 @@ class LinuxShell final : public IShell {
   std::string SpecialFolders(const std::string& name) override {
     // Only the desktop is asked for; like the scripting host, an unknown
     // name gives the empty text.
-    if (Lower(name) != "desktop") return {};
+    if (AsciiLower(name) != "desktop") return {};
     const std::string desktop = desktop_folder::Path();
     desktop_folder::Ensure(desktop);
     return desktop;

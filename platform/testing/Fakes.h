@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/Browser.h"
 #include "platform/BrowserPrimitives.h"
 #include "platform/FileSystem.h"
@@ -72,7 +73,7 @@ struct FakeShellState {
   bool failSave = false;
 
   static std::string Norm(std::string p) {
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    p = AsciiUpper(p);
     for (auto [s, l] : {std::pair{"HKLM\\", "HKEY_LOCAL_MACHINE\\"}, std::pair{"HKCU\\", "HKEY_CURRENT_USER\\"},
                         std::pair{"HKCR\\", "HKEY_CLASSES_ROOT\\"}}) {
       if (p.rfind(s, 0) == 0) p = l + p.substr(5);

@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "storage/IniText.h"
+#include "base/Text.h"
 #include "storage/Profile.h"
 
 namespace {
 
 using namespace velora::storage;
+using velora::Utf8Length;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -37,7 +39,7 @@ void CheckListBuffer(const std::vector<std::string>& names, std::int32_t size) {
   std::string buffer;
   const std::int32_t n = CopyListToBuffer(names, size, buffer);
   Check(n >= 0 && (size <= 0 || n <= size - 1));
-  Check(ini::CountChars(buffer) <= static_cast<std::size_t>(size < 0 ? 0 : size));
+  Check(Utf8Length(buffer) <= static_cast<std::size_t>(size < 0 ? 0 : size));
   if (size >= 2) Check(buffer.size() >= 2 && buffer[buffer.size() - 1] == '\0' && buffer[buffer.size() - 2] == '\0');
 }
 

@@ -118,15 +118,5 @@ TEST(IniTextRules, DeletesRemoveEveryLineOfTheKeyOrSection) {
   EXPECT_FALSE(Apply(text, {"Missing", std::nullopt, std::nullopt}).has_value());
 }
 
-TEST(IniTextChars, CountsCodePointsAndNeverSplitsOne) {
-  const std::string text = "a€😀b";  // 1 + 3 + 4 + 1 bytes
-  EXPECT_EQ(CountChars(text), 4u);
-  EXPECT_EQ(FirstChars(text, 2), "a€");
-  EXPECT_EQ(FirstChars(text, 3), "a€😀");
-  EXPECT_EQ(FirstChars(text, 9), text);
-  // Broken UTF-8 counts byte by byte rather than swallowing what follows.
-  EXPECT_EQ(CountChars("\xE2\x82x\xFF"), 4u);
-}
-
 }  // namespace
 }  // namespace velora::storage::ini

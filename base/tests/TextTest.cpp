@@ -1,0 +1,30 @@
+#include "base/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace velora {
+namespace {
+
+TEST(TrimBlanks, RemovesSpacesOnlyAtTheEnds) {
+  EXPECT_EQ(TrimBlanks("  red shoes  "), "red shoes");
+  EXPECT_EQ(TrimBlanks("    "), "");
+  EXPECT_EQ(TrimBlanks("\tx\t"), "\tx\t");
+}
+
+TEST(Utf8, CountsCodePointsAndNeverSplitsOne) {
+  const std::string text = "a€😀b";  // 1 + 3 + 4 + 1 bytes
+  EXPECT_EQ(Utf8Length(text), 4u);
+  EXPECT_EQ(Utf8Prefix(text, 2), "a€");
+  EXPECT_EQ(Utf8Prefix(text, 3), "a€😀");
+  EXPECT_EQ(Utf8Prefix(text, 9), text);
+  // Broken UTF-8 counts byte by byte rather than swallowing what follows.
+  EXPECT_EQ(Utf8Length("\xE2\x82x\xFF"), 4u);
+}
+
+TEST(AsciiCase, ChangesAsciiLettersOnly) {
+  EXPECT_EQ(AsciiLower("HKEY_Current_User\\É"), "hkey_current_user\\É");
+  EXPECT_EQ(AsciiUpper("Some page - Mozilla Firefox é"), "SOME PAGE - MOZILLA FIREFOX é");
+}
+
+}  // namespace
+}  // namespace velora
