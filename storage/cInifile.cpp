@@ -138,4 +138,19 @@ std::int32_t cInifile::CLngDefault(std::string_view sString, std::int32_t lDefau
   return ToWholeNumber(sString).value_or(lDefault);
 }
 
+std::string ReadSetting(cInifile& ini, std::string_view path, std::string_view section, std::string_view key) {
+  ini.Path(path);
+  ini.Section(section);
+  ini.Key(key);
+  return ini.Value();
+}
+
+void WriteSetting(cInifile& ini, std::string_view path, std::string_view section, std::string_view key,
+                  std::string_view value) {
+  ini.Path(path);
+  ini.Section(section);
+  ini.Key(key);
+  ini.Value(value);
+}
+
 }  // namespace velora::storage

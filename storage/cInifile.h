@@ -77,4 +77,11 @@ class cInifile {
   std::int32_t lastReturnCode_ = 0;
 };
 
+// One access the way every window makes it: Path, then Section, then Key,
+// then read or write Value. An empty path (no options file could be made)
+// reads as missing and writes nothing; the profile functions see to that.
+std::string ReadSetting(cInifile& ini, std::string_view path, std::string_view section, std::string_view key);
+void WriteSetting(cInifile& ini, std::string_view path, std::string_view section, std::string_view key,
+                  std::string_view value);
+
 }  // namespace velora::storage

@@ -74,11 +74,8 @@ void Form_Options::RefreshOpeningState() {
 }
 
 void Form_Options::SelectStoredLocation() {
-  auto& ini = Ini();
-  ini.Path(context_.optionsPath);
-  ini.Section(storage::kSectionGlobal);
-  ini.Key(storage::kKeyLocationIDX);
-  const std::string stored = ini.Value();
+  const std::string stored =
+      storage::ReadSetting(Ini(), context_.optionsPath, storage::kSectionGlobal, storage::kKeyLocationIDX);
   int position = 0;
   // A position that names no entry (not numeric, or outside the list) falls
   // back to the first entry, as a missing one does.
@@ -97,11 +94,8 @@ int Form_Options::ChosenLocation() const {
 }
 
 void Form_Options::Form_Activate() {
-  auto& ini = Ini();
-  ini.Path(context_.optionsPath);
-  ini.Section(storage::kSectionDefault);
-  ini.Key(storage::kKeySECID);
-  const std::string secId = ini.Value();
+  const std::string secId =
+      storage::ReadSetting(Ini(), context_.optionsPath, storage::kSectionDefault, storage::kKeySECID);
   ui_->Command_ResetDefaultsB->setText(TrimBlanks(secId).empty() ? kResetNo : kResetYes);
   ui_->Command_OK->setFocus();
 }
@@ -126,15 +120,10 @@ void Form_Options::Command_OK_Click() {
     ui_->Combo_Location->setFocus();
     return;
   }
-  auto& ini = Ini();
-  ini.Path(context_.optionsPath);
-  ini.Section(storage::kSectionGlobal);
-  ini.Key(storage::kKeyLocation);
-  ini.Value(std::to_string(kLocations[position].code));
-  ini.Path(context_.optionsPath);
-  ini.Section(storage::kSectionGlobal);
-  ini.Key(storage::kKeyLocationIDX);
-  ini.Value(std::to_string(position));
+  storage::WriteSetting(Ini(), context_.optionsPath, storage::kSectionGlobal, storage::kKeyLocation,
+                        std::to_string(kLocations[position].code));
+  storage::WriteSetting(Ini(), context_.optionsPath, storage::kSectionGlobal, storage::kKeyLocationIDX,
+                        std::to_string(position));
   EnableOwner(owner_);
   accept();
 }

@@ -264,25 +264,12 @@ storage::cInifile& Form_Shop::Ini() {
   return *ini_;
 }
 
-// Without an options file (start-up could not make one) every key reads as
-// missing and nothing is written, rather than falling back to a file named by
-// an empty path in the working folder.
 std::string Form_Shop::ReadValue(std::string_view section, std::string_view key) {
-  if (context_.optionsPath.empty()) return {};
-  storage::cInifile& ini = Ini();
-  ini.Path(context_.optionsPath);
-  ini.Section(section);
-  ini.Key(key);
-  return ini.Value();
+  return storage::ReadSetting(Ini(), context_.optionsPath, section, key);
 }
 
 void Form_Shop::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
-  if (context_.optionsPath.empty()) return;
-  storage::cInifile& ini = Ini();
-  ini.Path(context_.optionsPath);
-  ini.Section(section);
-  ini.Key(key);
-  ini.Value(value);
+  storage::WriteSetting(Ini(), context_.optionsPath, section, key, value);
 }
 
 void Form_Shop::WriteCriteria(const std::string& section, const search::SearchCriteria& criteria) {
@@ -389,7 +376,6 @@ void Form_Shop::Command_SetDefault_Click() {
 
 std::vector<std::string> Form_Shop::SavedSearchNames() {
   std::vector<std::string> names;
-  if (context_.optionsPath.empty()) return names;
   std::int32_t count = 0;
   Ini().Path(context_.optionsPath);
   Ini().Section(storage::kSectionSavedSearches);
@@ -400,7 +386,7 @@ std::vector<std::string> Form_Shop::SavedSearchNames() {
 void Form_Shop::DeleteSection(std::string_view section) {
   // An empty section name would leave the profile functions to decide what it
   // means; no stored search lives there, so nothing is removed.
-  if (context_.optionsPath.empty() || section.empty()) return;
+  if (section.empty()) return;
   Ini().Path(context_.optionsPath);
   Ini().Section(section);
   Ini().DeleteSection();
@@ -507,12 +493,10 @@ void Form_Shop::Command_LoadDelete_Click() {
   }
   const int k = ui_->ListLoadOptions->row(selected.front());
   const std::string sectionId = ReadValue(storage::kSectionSavedSearches, name);
-  if (!context_.optionsPath.empty()) {
-    Ini().Path(context_.optionsPath);
-    Ini().Section(storage::kSectionSavedSearches);
-    Ini().Key(name);
-    Ini().DeleteKey();
-  }
+  Ini().Path(context_.optionsPath);
+  Ini().Section(storage::kSectionSavedSearches);
+  Ini().Key(name);
+  Ini().DeleteKey();
   // A name without a section id has no section of its own to remove.
   DeleteSection(sectionId);
   FillList();

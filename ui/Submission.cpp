@@ -10,33 +10,16 @@
 
 namespace velora::ui {
 
-namespace {
-
-// One read through the cursor, in the order the class asks for: Path, then
-// Section, then Key, then Value. Without an options file (start-up could not
-// make one) every key reads as missing instead of falling back to a file in
-// the working folder.
-std::string ReadKey(storage::cInifile& ini, const std::string& optionsPath, std::string_view section,
-                    std::string_view key) {
-  if (optionsPath.empty()) return {};
-  ini.Path(optionsPath);
-  ini.Section(section);
-  ini.Key(key);
-  return ini.Value();
-}
-
-}  // namespace
-
 search::SearchCriteria ReadStoredSearch(storage::cInifile& ini, const std::string& optionsPath,
                                         const std::string& sectionID) {
   return search::ApplyStoredValues(
-      [&](std::string_view key) { return ReadKey(ini, optionsPath, sectionID, key); });
+      [&](std::string_view key) { return storage::ReadSetting(ini, optionsPath, sectionID, key); });
 }
 
 search::StoredLocation ReadStoredLocation(storage::cInifile& ini, const std::string& optionsPath) {
   search::StoredLocation location;
-  location.locationIdx = ReadKey(ini, optionsPath, storage::kSectionGlobal, storage::kKeyLocationIDX);
-  location.location = ReadKey(ini, optionsPath, storage::kSectionGlobal, storage::kKeyLocation);
+  location.locationIdx = storage::ReadSetting(ini, optionsPath, storage::kSectionGlobal, storage::kKeyLocationIDX);
+  location.location = storage::ReadSetting(ini, optionsPath, storage::kSectionGlobal, storage::kKeyLocation);
   return location;
 }
 

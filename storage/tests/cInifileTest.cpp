@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "storage/tests/TempDir.h"
 
 namespace velora::storage {
@@ -24,6 +27,29 @@ class cInifileTest : public TempDirTest {
   }
   cInifile ini_;
 };
+
+// Start-up leaves the options path empty when no options file could be made;
+// the windows then rely on this: nothing is read, nothing lands anywhere.
+TEST_F(cInifileTest, AnEmptyPathReadsNothingAndWritesNothing) {
+  // In the temporary folder, so a write that went to a relative path shows.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  WriteSetting(ini_, "", "S", "k", "v");
+  EXPECT_FALSE(ini_.success());
+  EXPECT_EQ(ReadSetting(ini_, "", "S", "k"), "");
+  ini_.DeleteSection();
+  EXPECT_FALSE(ini_.success());
+  std::vector<std::string> names;
+  std::int32_t count = -1;
+  ini_.EnumerateCurrentSection(names, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(FileCount(), 0u);
+  std::filesystem::current_path(before);
+
+  WriteSetting(ini_, PathOf("options.ini"), "S", "k", "v");
+  EXPECT_TRUE(ini_.success());
+  EXPECT_EQ(ReadSetting(ini_, PathOf("options.ini"), "S", "k"), "v");
+}
 
 TEST_F(cInifileTest, ReadsDefaultForMissingKeysAndLimitsValues) {
   ini_.Section("S");
