@@ -1,8 +1,8 @@
 #include "storage/IniText.h"
 
-#include "base/Text.h"
-
 #include <unordered_set>
+
+#include "base/Text.h"
 
 namespace velora::storage::ini {
 

@@ -1,65 +1,27 @@
 #include "storage/Profile.h"
-#include "base/Text.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fstream>
 
+#include "base/Text.h"
+#include "platform/Files.h"
 #include "storage/IniText.h"
 
 namespace velora::storage {
 
 namespace {
 
-enum class ReadResult { Ok, Missing, Failed };
-
-// Reads a regular file whole. O_NONBLOCK keeps a pipe or device at the path
-// from blocking us; anything that is not a regular file does not count as one.
-ReadResult ReadFile(const std::string& path, std::string& out, struct stat* info = nullptr) {
-  out.clear();
-  if (path.empty()) return ReadResult::Missing;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadResult::Failed;
-  }
-  if (info) *info = st;
-  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-  }
-  ::close(fd);
-  return ReadResult::Ok;
-}
+using platform::files::FolderOf;
+using platform::files::ReadResult;
 
 std::string ReadText(const std::string& path) {
   std::string text;
-  if (ReadFile(path, text) != ReadResult::Ok) text.clear();
+  if (platform::files::ReadRegularFile(path, text) != ReadResult::Ok) text.clear();
   return text;
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // The file a write replaces: the path itself, or, when it is a symlink, the
@@ -86,64 +48,6 @@ mode_t CurrentUmask() {
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   }
   return 022;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-// Puts `text` in place of `target` atomically. The caller holds the lock.
-bool ReplaceFile(const std::string& target, int folderFd, std::string_view text, const struct stat* old) {
-  const auto slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = FolderOf(target) + "/." + base + ".tmp-XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return false;
-
-  bool ok = true;
-  const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd.get(), mode) != 0) ok = false;
-  if (ok && old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-    // Only root can give the file back to its owner; others keep theirs.
-    [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
-  }
-  ok = ok && WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename is only durable once the folder is; a file system that cannot
-  // sync folders (EINVAL) has nothing more to offer.
-  return ::fsync(folderFd) == 0 || errno == EINVAL;
 }
 
 }  // namespace
@@ -209,23 +113,22 @@ std::int32_t WriteProfileString(std::optional<std::string_view> section, std::op
 
   std::string target;
   if (!ResolveTarget(path, target)) return 0;
-  Fd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return 0;
-  while (::flock(folder.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return 0;
-  }
-  // The lock goes with the folder descriptor when this returns.
+  // Held over the whole read-modify-write, so two running copies never lose
+  // each other's keys.
+  const platform::files::FolderLock lock(FolderOf(target));
+  if (lock.Error() != 0) return 0;
 
   std::string current;
   struct stat info {};
-  const ReadResult read = ReadFile(target, current, &info);
+  const ReadResult read = platform::files::ReadRegularFile(target, current, &info);
   if (read == ReadResult::Failed) return 0;  // never overwrite what we cannot read
   const bool exists = read == ReadResult::Ok;
   if (exists && ::access(target.c_str(), W_OK) != 0) return 0;
 
   const auto next = ini::Apply(current, change);
   if (!next) return 1;  // already as asked
-  return ReplaceFile(target, folder.get(), *next, exists ? &info : nullptr) ? 1 : 0;
+  const mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
+  return platform::files::ReplaceAtomically(target, *next, mode, exists ? &info : nullptr) == 0 ? 1 : 0;
 }
 
 }  // namespace velora::storage

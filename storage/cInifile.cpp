@@ -1,10 +1,10 @@
 #include "storage/cInifile.h"
-#include "base/Text.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "base/Numeric.h"
+#include "base/Text.h"
 #include "storage/IniText.h"
 #include "storage/Profile.h"
 

@@ -4,13 +4,15 @@
 
 #include <cerrno>
 
+#include "platform/Files.h"
+
 namespace velora::platform::desktop_folder {
 namespace {
 
 // The value of XDG_DESKTOP_DIR: a double-quoted shell word.
 std::string FromUserDirs(const std::string& home) {
   std::string text;
-  if (!xdg::ReadWhole(xdg::ConfigHome() + "/user-dirs.dirs", text)) return {};
+  if (files::ReadRegularFile(xdg::ConfigHome() + "/user-dirs.dirs", text) != files::ReadResult::Ok) return {};
   std::size_t start = 0;
   std::string found;
   while (start < text.size()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "platform/Files.h"
 #include "platform/DesktopEntry.h"
 #include "platform/linux/Xdg.h"
 
@@ -75,7 +76,7 @@ bool Installed(const std::string& id, Handler& out) {
     if (path.empty()) continue;
     // The first folder holding the id decides, even when that entry is hidden.
     std::string text, exec, hidden;
-    if (!xdg::ReadWhole(path, text)) return false;
+    if (files::ReadRegularFile(path, text) != files::ReadResult::Ok) return false;
     if (KeyFileValue(text, "Desktop Entry", "Hidden", hidden) && hidden == "true") return false;
     if (!KeyFileValue(text, "Desktop Entry", "Exec", exec) || exec.empty()) return false;
     out.desktopFile = path;
@@ -87,7 +88,7 @@ bool Installed(const std::string& id, Handler& out) {
 
 bool FromList(const std::string& listPath, const std::string& group, const std::string& mimeType, Handler& out) {
   std::string text, ids;
-  if (!xdg::ReadWhole(listPath, text) || !KeyFileValue(text, group, mimeType, ids)) return false;
+  if (files::ReadRegularFile(listPath, text) != files::ReadResult::Ok || !KeyFileValue(text, group, mimeType, ids)) return false;
   std::size_t start = 0;
   while (start <= ids.size()) {
     std::size_t end = ids.find(';', start);

@@ -1,7 +1,5 @@
 #include "platform/linux/Registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "platform/Files.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Xdg.h"
 
@@ -343,8 +342,12 @@ std::string RootFileName(Root root) { return std::string(RootName(root)) + ".reg
 File Load(Root root, const std::string& source) {
   const std::string folder = RootFolder(root);
   std::string text;
-  if (folder.empty() || !xdg::ReadWhole(folder + "/" + RootFileName(root), text)) {
-    if (folder.empty() || errno == ENOENT || errno == ENOTDIR) return File(RootName(root));
+  if (folder.empty()) return File(RootName(root));
+  const files::ReadResult read = files::ReadRegularFile(folder + "/" + RootFileName(root), text);
+  if (read == files::ReadResult::Missing || (read == files::ReadResult::Failed && errno == ENOTDIR)) {
+    return File(RootName(root));
+  }
+  if (read == files::ReadResult::Failed) {
     throw ShellError(std::string("Unable to read the registry: ") + std::strerror(errno), source);
   }
   return File::Parse(RootName(root), text);
@@ -357,19 +360,13 @@ void Modify(Root root, const std::string& source, const std::function<bool(File&
   };
   if (folder.empty()) fail(ENOENT);
   if (int err = xdg::MakeFolders(folder); err != 0) fail(err);
-  // The lock is taken on the folder itself: it exists for every reader and
-  // writer, and no lock file is left behind.
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) fail(errno);
-  while (::flock(dfd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  struct Unlock {
-    int fd;
-    ~Unlock() { ::close(fd); }  // closing drops the lock
-  } unlock{dfd};
+  const files::FolderLock lock(folder);
+  if (lock.Error() != 0) fail(lock.Error());
   File file = Load(root, source);
   if (!change(file)) return;
-  if (int err = xdg::WriteAtomically(folder + "/" + RootFileName(root), file.Serialise(), 0644); err != 0) fail(err);
+  if (int err = files::ReplaceAtomically(folder + "/" + RootFileName(root), file.Serialise(), 0644); err != 0) {
+    fail(err);
+  }
 }
 
 }  // namespace velora::platform::registry

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "platform/Files.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
@@ -74,7 +75,7 @@ class LinuxShortcut final : public IShortcut {
     const std::string content = Content(name.substr(0, name.size() - kExt.size()));
     if (int err = desktop_folder::Ensure(desktop); err != 0) fail(std::strerror(err));
     // Launchers must be executable (and, for GNOME, trusted) to start on a double click.
-    if (int err = xdg::WriteAtomically(path_, content, 0755); err != 0) fail(std::strerror(err));
+    if (int err = files::ReplaceAtomically(path_, content, 0755); err != 0) fail(std::strerror(err));
     MarkTrusted();
   }
 

@@ -1,4 +1,4 @@
-// XDG base folders and small file helpers shared by the Linux services.
+// XDG base folders shared by the Linux services.
 #pragma once
 
 #include <string>
@@ -14,13 +14,5 @@ std::vector<std::string> DataDirs();    // $XDG_DATA_DIRS, else /usr/local/share
 
 // Creates path and its missing parents (mode 0755). Returns 0 or an errno.
 int MakeFolders(const std::string& path);
-
-// Replaces path by content atomically: a temporary file in the same folder,
-// written, given mode, fsynced, renamed over path; the folder fsynced.
-// Returns 0 or an errno; on failure path is untouched and no temporary is left.
-int WriteAtomically(const std::string& path, const std::string& content, unsigned mode);
-
-// The whole file; false when it cannot be read (errno set; ENOENT when missing).
-bool ReadWhole(const std::string& path, std::string& out);
 
 }  // namespace velora::platform::xdg
