@@ -16,10 +16,9 @@ source "$root/tests/e2e/lib.sh"
 e2e_setup
 
 if [[ -z ${DISPLAY:-} ]]; then
-  export DISPLAY=:$((200 + RANDOM % 100))
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  source "$root/scripts/xvfb.sh"
+  velora_start_xvfb
+  E2E_PIDS+=("$VELORA_XVFB_PID")
 fi
 
 # ratio JSON: mean of the first command over the mean of the second.

@@ -36,13 +36,9 @@ trap cleanup EXIT
 if [[ -n ${SCREENSHOT_DISPLAY:-} ]]; then
   export DISPLAY=$SCREENSHOT_DISPLAY
 else
-  exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.1; done
-  [[ -s $scratch/display ]] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=:$(head -1 "$scratch/display")
+  source "$root/scripts/xvfb.sh"
+  velora_start_xvfb
+  pids+=("$VELORA_XVFB_PID")
 fi
 
 # A fresh user with a few saved searches and a chosen location.
