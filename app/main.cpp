@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "app/Display.h"
+#include "launch/SavedSearch.h"
 #include "base/Numeric.h"
 #include "base/Text.h"
 #include "platform/Browser.h"
@@ -48,7 +49,6 @@
 #include "ui/Form_Shop.h"
 #include "ui/QtBoxes.h"
 #include "ui/Services.h"
-#include "ui/Submission.h"
 #include "ui/Windows.h"
 
 namespace {
@@ -201,11 +201,11 @@ int PrintUrl(const std::string& argumentText) {
   const Request request = ParseArgumentText(argumentText);
   storage::cInifile ini;
   search::SearchCriteria criteria =
-      ui::ReadStoredSearch(ini, services.context.optionsPath,
+      launch::ReadStoredSearch(ini, services.context.optionsPath,
                            request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault));
   if (request.hasPhrase) criteria.phrase = request.phrase;
 
-  const ui::CheckedSearch checked = ui::CheckAndCompose(criteria, ini, services.context);
+  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, services.context);
   if (checked.failure != search::CheckFailure::None) {
     std::cerr << ForTerminal(search::SearchCheckMessage(checked.failure).text) << "\n";
     return 1;
@@ -296,8 +296,8 @@ int RunWindow(Services& services, const Request& request, const char* program,
 int QuickSearch(Services& services, const Request& request, const char* program) {
   storage::cInifile ini;
   const search::SearchCriteria criteria =
-      ui::ReadStoredSearch(ini, services.context.optionsPath, request.sectionID);
-  const ui::CheckedSearch checked = ui::CheckAndCompose(criteria, ini, services.context);
+      launch::ReadStoredSearch(ini, services.context.optionsPath, request.sectionID);
+  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, services.context);
   if (checked.failure != search::CheckFailure::None) {
     return RunWindow(services, request, program, search::SearchCheckMessage(checked.failure));
   }

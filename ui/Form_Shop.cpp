@@ -27,7 +27,7 @@
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
 #include "ui/QtBoxes.h"
-#include "ui/Submission.h"
+#include "launch/SavedSearch.h"
 #include "ui/Windows.h"
 #include "ui_Form_Shop.h"
 
@@ -240,7 +240,7 @@ void Form_Shop::ApplyCriteria(const search::SearchCriteria& c) {
 }
 
 void Form_Shop::loadSavedItems(const std::string& sectionID) {
-  ApplyCriteria(ReadStoredSearch(Ini(), context_.optionsPath, sectionID));
+  ApplyCriteria(launch::ReadStoredSearch(Ini(), context_.optionsPath, sectionID));
 }
 
 void Form_Shop::SetPhrase(const std::string& phrase) {
@@ -291,7 +291,7 @@ void Form_Shop::Command_Search_Click() {
     return;
   }
   hide();
-  const std::optional<std::string> address = SearchAddress(criteria, Ini(), context_);
+  const std::optional<std::string> address = launch::SearchAddress(criteria, Ini(), context_);
   const bool opened = address && context_.browser && context_.browser->OpenInBrowser(*address, criteria.newWindow);
   if (!opened) {
     const search::Message m = search::BrowserFailedMessage();

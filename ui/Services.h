@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "launch/SavedSearch.h"
 #include "platform/Browser.h"
 #include "platform/Shell.h"
 
@@ -32,12 +33,11 @@ class IClock {
   virtual std::tm Now() = 0;  // local time
 };
 
-// Everything the three windows need from outside, fixed at start-up.
-struct AppContext {
-  std::string optionsPath;    // data folder + "options.ini" (empty: no options file)
+// Everything the three windows need from outside, fixed at start-up. The
+// search setup (options path, redirect host) is the windowless search's own.
+struct AppContext : launch::SearchSetup {
   std::string programFolder;  // ends in "/"
   std::string programFile = "ZivavovUri";
-  std::string redirectHost;
   std::string affiliateUrl;   // "Jump to eBay"
   std::string payPalUrl;      // the PayPal label
   std::string makerUrl;       // the about window's link

@@ -1,6 +1,6 @@
-// The windowless half of a search. No Qt here: the launcher's quick path and
-// --print-url link this without ever making a QApplication.
-#include "ui/Submission.h"
+// The windowless half of a search. No Qt here: the launcher's quick path,
+// --print-url and the native host link this without ever loading Qt.
+#include "launch/SavedSearch.h"
 
 #include <string_view>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
 
-namespace velora::ui {
+namespace velora::launch {
 
 search::SearchCriteria ReadStoredSearch(storage::cInifile& ini, const std::string& optionsPath,
                                         const std::string& sectionID) {
@@ -24,19 +24,19 @@ search::StoredLocation ReadStoredLocation(storage::cInifile& ini, const std::str
 }
 
 std::optional<std::string> SearchAddress(const search::SearchCriteria& criteria, storage::cInifile& ini,
-                                         const AppContext& context) {
-  const search::StoredLocation location = ReadStoredLocation(ini, context.optionsPath);
-  auto composed = search::ComposeSearch(criteria, location, context.redirectHost);
+                                         const SearchSetup& setup) {
+  const search::StoredLocation location = ReadStoredLocation(ini, setup.optionsPath);
+  auto composed = search::ComposeSearch(criteria, location, setup.redirectHost);
   if (!composed) return std::nullopt;
   return std::move(composed->address);
 }
 
 CheckedSearch CheckAndCompose(const search::SearchCriteria& criteria, storage::cInifile& ini,
-                              const AppContext& context) {
+                              const SearchSetup& setup) {
   CheckedSearch result;
   result.failure = search::CheckSearch(criteria);
   if (result.failure != search::CheckFailure::None) return result;
-  if (auto address = SearchAddress(criteria, ini, context)) {
+  if (auto address = SearchAddress(criteria, ini, setup)) {
     result.address = std::move(*address);
   } else {
     result.failure = search::CheckFailure::PriceFormat;
@@ -44,4 +44,4 @@ CheckedSearch CheckAndCompose(const search::SearchCriteria& criteria, storage::c
   return result;
 }
 
-}  // namespace velora::ui
+}  // namespace velora::launch

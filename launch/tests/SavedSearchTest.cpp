@@ -11,8 +11,8 @@
 
 #include "search/Criteria.h"
 #include "storage/cInifile.h"
-#include "ui/Submission.h"
-#include "ui/tests/TestSupport.h"
+#include "launch/SavedSearch.h"
+#include "storage/tests/TempDir.h"
 
 namespace velora::search {
 // Readable failures: the thirteen values as the options file would hold them.
@@ -24,23 +24,20 @@ void PrintTo(const SearchCriteria& c, std::ostream* out) {
 namespace fs = std::filesystem;
 using velora::search::SearchCriteria;
 using velora::storage::cInifile;
-using namespace velora::ui;
+using namespace velora::launch;
 
 namespace {
 
-class SubmissionTest : public ::testing::Test {
+class SubmissionTest : public velora::storage::testing::TempDirTest {
  protected:
   void SetUp() override {
-    folder_ = velora::ui::testing::FreshTestFolder("submission");
+    TempDirTest::SetUp();
+    folder_ = dir_;
     path_ = (folder_ / "options.ini").string();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
-  void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
-  std::string Read() {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Write(const std::string& content) { WriteAll(path_, content); }
+  std::string Read() { return ReadAll(path_); }
 
   fs::path folder_;
   std::string path_;
@@ -108,7 +105,7 @@ TEST_F(SubmissionTest, AddressCarriesTheStoredLocationAndTheRedirectHost) {
   EXPECT_EQ(location.locationIdx, "3");
   EXPECT_EQ(location.location, "15");
 
-  AppContext context;
+  SearchSetup context;
   context.optionsPath = path_;
   context.redirectHost = "redirect.test:8080";
   const auto address = SearchAddress(ReadStoredSearch(ini_, path_, "Lamp"), ini_, context);
@@ -126,7 +123,7 @@ TEST_F(SubmissionTest, AddressCarriesTheStoredLocationAndTheRedirectHost) {
 }
 
 TEST_F(SubmissionTest, APriceBeyondTheWholeNumberRangeGivesNoAddress) {
-  AppContext context;
+  SearchSetup context;
   context.optionsPath = path_;
   context.redirectHost = "redirect.test";
   SearchCriteria criteria;
