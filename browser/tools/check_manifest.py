@@ -95,7 +95,7 @@ def check(path, chromium):
          "Firefox add-on id")
     background = m["background"]
     need(background.get("service_worker") == "background.js", "Chromium's background service worker")
-    need(background.get("scripts") == ["background.js"], "Firefox's background script")
+    need(background.get("scripts") == ["common.js", "background.js"], "Firefox's background script")
     named = list(m["icons"].values()) + list(m["action"].get("default_icon", {}).values())
     named += [background["service_worker"], m["options_ui"].get("page", "")]
     for name in named:
