@@ -108,6 +108,20 @@ Request ParseArgumentText(const std::string& argumentText) {
   return request;
 }
 
+// "--phrase TEXT...": the rest of the arguments, joined by single blanks, is
+// the phrase as it stands; none of it is ever read as a switch. Outside
+// callers (the browser's selection) use this form.
+Request ParseArguments(int argc, char** argv, int first) {
+  if (first < argc && std::string_view(argv[first]) == "--phrase") {
+    Request request;
+    const std::string text = ArgumentText(argc, argv, first + 1);
+    request.hasPhrase = !TrimBlanks(text).empty();
+    if (request.hasPhrase) request.phrase = std::string(Utf8Prefix(text, search::kPhraseMaxLength));
+    return request;
+  }
+  return ParseArgumentText(ArgumentText(argc, argv, first));
+}
+
 // A message for a terminal: CR LF line ends become newlines.
 std::string ForTerminal(std::string_view text) {
   std::string out;
@@ -167,6 +181,7 @@ class QuitOnClose final : public QObject {
 struct Services {
   std::unique_ptr<platform::IShellFactory> shells = platform::MakeLinuxShellFactory();
   std::unique_ptr<platform::IBrowserLauncher> browser = platform::MakeLinuxBrowserLauncher(*shells);
+  std::unique_ptr<platform::IBrowserHosts> browserHosts = platform::MakeLinuxBrowserHosts();
   std::unique_ptr<platform::IHelp> help;
   ui::AppContext context;
   std::string optionsError;  // why there is no options file, empty when there is one
@@ -191,14 +206,14 @@ void PrepareContext(Services& services) {
 
   context.shells = services.shells.get();
   context.browser = services.browser.get();
+  context.browserHosts = services.browserHosts.get();
 }
 
-int PrintUrl(const std::string& argumentText) {
+int PrintUrl(const Request& request) {
   Services services;
   PrepareContext(services);
   if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
 
-  const Request request = ParseArgumentText(argumentText);
   storage::cInifile ini;
   search::SearchCriteria criteria =
       launch::ReadStoredSearch(ini, services.context.optionsPath,
@@ -331,11 +346,11 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (first == "--help-viewer") return HelpViewer(argc, argv);
-  if (first == "--print-url") return PrintUrl(ArgumentText(argc, argv, 2));
+  if (first == "--print-url") return PrintUrl(ParseArguments(argc, argv, 2));
 
   Services services;
   PrepareContext(services);
-  const Request request = ParseArgumentText(ArgumentText(argc, argv, 1));
+  const Request request = ParseArguments(argc, argv, 1);
   if (request.quickSearch) return QuickSearch(services, request, argv[0]);
   return RunWindow(services, request, argv[0], std::nullopt);
 }
