@@ -68,9 +68,9 @@ def chromium_id_from_digest(digest):
 SCHEMA = {
     "manifest_version": int, "name": str, "version": str, "description": str, "icons": dict,
     "permissions": list, "background": dict, "action": dict, "commands": dict, "omnibox": dict,
-    "options_ui": dict, "browser_specific_settings": dict,
+    "options_ui": dict,
 }
-ALLOWED_EXTRA = {"short_name", "key"}
+ALLOWED_EXTRA = {"short_name", "key", "browser_specific_settings"}
 
 
 def check(path, chromium):
@@ -87,17 +87,23 @@ def check(path, chromium):
     need(re.fullmatch(r"\d+(\.\d+){0,3}", m["version"]) is not None, "version must be 1 to 4 numbers")
     need(set(m["permissions"]) == {"contextMenus", "nativeMessaging", "alarms"}, "permissions")
     need(m["action"].get("default_title") == "Velora fast search", "toolbar action title")
-    need(m["action"].get("default_area") == "navbar", "toolbar action area")
+    if not chromium:
+        need(m["action"].get("default_area") == "navbar", "toolbar action area")
     shortcut = m["commands"].get("start-velora", {}).get("suggested_key", {}).get("default", "")
     need(shortcut == "Alt+Shift+U", "shortcut Alt+Shift+U")
     need(m["omnibox"].get("keyword") == "vel", "address-bar keyword vel")
-    need(re.fullmatch(r"[^@\s]+@[^@\s]+", m["browser_specific_settings"].get("gecko", {}).get("id", "")),
-         "Firefox add-on id")
     background = m["background"]
-    need(background.get("service_worker") == "background.js", "Chromium's background service worker")
-    need(background.get("scripts") == ["common.js", "background.js"], "Firefox's background script")
+    if chromium:
+        need("browser_specific_settings" not in m, "Firefox's settings in the Chromium manifest")
+        need(background == {"service_worker": "background.js"}, "Chromium's background service worker")
+        scripts = ["background.js"]
+    else:
+        gecko = m.get("browser_specific_settings", {}).get("gecko", {})
+        need(re.fullmatch(r"[^@\s]+@[^@\s]+", gecko.get("id", "")) is not None, "Firefox add-on id")
+        need(background == {"scripts": ["common.js", "background.js"]}, "Firefox's background scripts")
+        scripts = background.get("scripts", [])
     named = list(m["icons"].values()) + list(m["action"].get("default_icon", {}).values())
-    named += [background["service_worker"], m["options_ui"].get("page", "")]
+    named += scripts + ["common.js", m["options_ui"].get("page", "")]
     for name in named:
         need(os.path.isfile(os.path.join(folder, name)), f"{path}: missing file {name}")
     need(("key" in m) == chromium, f"{path}: the key belongs in the Chromium manifest only")

@@ -7,6 +7,8 @@
       OUT/chromium/   the unpacked extension, its manifest carrying the public
                       key so that "Load unpacked" gives the same id as the CRX
       OUT/firefox/    the same files for Firefox, without the Chromium key
+      Each manifest keeps only the keys its browser reads (Chromium's service
+      worker, Firefox's background scripts, toolbar area and add-on id).
       OUT/velora.crx  CRX3, signed with KEY
       OUT/velora.xpi  a zip of OUT/firefox (unsigned)
       OUT/extension-id the Chromium id, one line
@@ -121,10 +123,17 @@ def build(args):
     der = public_key_der(args.key)
     ident, _ = extension_id(der)
 
-    chromium = dict(manifest)
+    # One source; each browser gets only the keys it reads, so neither
+    # warns about the other's.
+    chromium = json.loads(json.dumps(manifest))
     chromium["key"] = base64.b64encode(der).decode()
+    del chromium["background"]["scripts"]
+    del chromium["action"]["default_area"]
+    del chromium["browser_specific_settings"]
+    firefox = json.loads(json.dumps(manifest))
+    del firefox["background"]["service_worker"]
     stage(args.source, args.icons, os.path.join(args.out, "chromium"), chromium)
-    stage(args.source, args.icons, os.path.join(args.out, "firefox"), manifest)
+    stage(args.source, args.icons, os.path.join(args.out, "firefox"), firefox)
 
     write_atomically(os.path.join(args.out, "velora.crx"),
                      crx3(args.key, zip_folder(os.path.join(args.out, "chromium"))))
