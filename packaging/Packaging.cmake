@@ -4,7 +4,9 @@
 # target exists when it is built at all. Layout below the prefix:
 #
 #   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, VeloHlp.HLP
-#                                     (installed by ui/), VLeBayIcon24.ico
+#                                     (installed by ui/), VLeBayIcon24.ico,
+#                                     velora-native-host, velora-extension/,
+#                                     velora.crx, velora.xpi, extension-id
 #   bin/ZivavovUri                    relative symlink into the program folder;
 #                                     the program finds its folder through
 #                                     /proc/self/exe, so the link is enough
@@ -33,6 +35,8 @@ endif()
 install(TARGETS ZivavovUri RUNTIME DESTINATION "${VELORA_PROGRAM_DIR}")
 # The icon that the browser toolbar entries name, beside the executable.
 install(FILES "${VELORA_PACKAGING_DIR}/icons/VLeBayIcon24.ico" DESTINATION "${VELORA_PROGRAM_DIR}")
+# The browser extension and its native host.
+include("${VELORA_PACKAGING_DIR}/browser.cmake")
 
 # --- The command on the PATH ---------------------------------------------------
 

@@ -9,9 +9,10 @@ packages=(
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
   fonts-dejavu-core
   dpkg-dev file lintian appstream
+  python3 openssl chromium firefox-esr  # the browser extension: packing, signing, headless runs
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -23,4 +24,10 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Mozilla's extension linter, from npm, where the build finds it (the
+# browser.web_ext_lint test). Without it the manifest check stands in.
+if [[ "${1:-}" == "--dev" ]] && command -v npm >/dev/null &&
+  [[ ! -x $HOME/.cache/velora-web-ext/node_modules/.bin/web-ext ]]; then
+  npm install --no-audit --no-fund --prefix "$HOME/.cache/velora-web-ext" web-ext >/dev/null
 fi
