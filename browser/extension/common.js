@@ -12,7 +12,8 @@ async function askVelora(message) {
   try {
     answer = await veloraApi.runtime.sendNativeMessage(VELORA_HOST, message);
   } catch (error) {
-    throw new Error(`Velora's browser helper does not answer (${error?.message ?? error}). ` +
+    const why = String(error?.message ?? error).replace(/\.$/, "");
+    throw new Error(`Velora's browser helper does not answer (${why}). ` +
                     "Install the toolbar button or the context menu entry in Velora's options window.");
   }
   if (!answer || answer.ok !== true) {

@@ -13,11 +13,13 @@ async function show() {
       state.button ? "Toolbar button: installed" : "Toolbar button: not installed";
     document.getElementById("menu").textContent =
       state.menu ? "Context menu entry: installed" : "Context menu entry: not installed";
+    document.getElementById("hint").hidden = state.button || state.menu;
     features.hidden = false;
   } catch (error) {
     status.textContent = error.message;
     status.className = "bad";
     features.hidden = true;
+    document.getElementById("hint").hidden = true;
   }
   try {
     await veloraApi.runtime.sendMessage({ type: "refresh" });
