@@ -53,16 +53,6 @@ e2e_assert_eq "$(head -1 "$capture_record")" "/${expected#http://*/}" "page the 
 browser_expect_started_with "$cleaned"
 
 # Uninstalling both removes exactly what was written.
-e2e_start
-e2e_wait_window "$main_title" >/dev/null
-for back in 1 2; do
-  e2e_key shift+Tab shift+Tab space
-  e2e_wait_window "$options_title" >/dev/null
-  if ((back == 1)); then e2e_key shift+Tab space; else e2e_key shift+Tab shift+Tab space; fi
-  sleep 0.3
-  e2e_key Escape
-  e2e_wait_window_gone "$options_title"
-  e2e_wait_window "$main_title" >/dev/null
-done
-e2e_wait_until "the host files removed" test ! -e "$host_file" -a ! -e "$external_file" \
-  -a ! -e "$HOME/.mozilla/native-messaging-hosts/$E2E_HOST_NAME.json"
+browser_uninstall_both
+[[ ! -e $host_file && ! -e $external_file && ! -e $HOME/.mozilla/native-messaging-hosts/$E2E_HOST_NAME.json ]] ||
+  e2e_fail "uninstalling left browser files behind"

@@ -17,6 +17,7 @@ Steps, each printed as one line of JSON with its result:
   select:TEXT     the selection menu entry's handler with TEXT selected
   address:TEXT    the host's "address" answer for TEXT
   keyword:TEXT    the address-bar keyword's handler for TEXT
+  badge           the text on the toolbar button's badge
 
 The browser runs in a process group of its own and is killed with it, by its
 pid, whatever happens; every wait is bounded.
@@ -44,6 +45,8 @@ def step_expression(step, prefix):
         return f"{prefix}velora.onSelection({{menuItemId: 'velora-selection', selectionText: {text}}})"
     if kind == "address":
         return f"{prefix}askVelora({{action: 'address', phrase: {text}}}).catch(e => ({{ok: false, error: e.message}}))"
+    if kind == "badge":
+        return "(globalThis.browser ?? globalThis.chrome).action.getBadgeText({})"
     if kind == "keyword":
         return f"{prefix}velora.onKeyword({text}, 'currentTab')"
     raise SystemExit(f"unknown step {step}")

@@ -41,3 +41,13 @@ expected=$("$VELORA_EXE" --print-url --phrase red shoes)
 browser_expect_json 3 "{\"ok\":true,\"address\":\"$expected\"}"
 
 browser_expect_started_with "$cleaned"
+
+# Both removed: the host manifest goes, and the extension says why on its
+# badge.
+browser_uninstall_both
+[[ ! -e $host_file ]] || e2e_fail "uninstalling left $host_file"
+browser_drive firefox --profile "$E2E_ROOT/firefox-profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
+  --addon-id velora@velora.example ping badge
+[[ $(browser_result 1) == '{"ok":false,"error":"Velora'"'"'s browser helper does not answer ('* ]] ||
+  e2e_fail "ping without a host answered '$(browser_result 1)'"
+browser_expect_json 2 '"!"'

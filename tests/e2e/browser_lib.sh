@@ -42,6 +42,25 @@ browser_install_both() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The same two buttons pressed again: both integrations removed.
+browser_uninstall_both() {
+  e2e_start
+  local pid=$E2E_PID which
+  for which in button menu; do
+    e2e_wait_window "$main_title" >/dev/null
+    e2e_key shift+Tab shift+Tab space
+    e2e_wait_window "$options_title" >/dev/null
+    if [[ $which == button ]]; then e2e_key shift+Tab space; else e2e_key shift+Tab shift+Tab space; fi
+    e2e_wait_until "the $which removed" browser_registry_lacks "$which"
+    e2e_key Escape
+    e2e_wait_window_gone "$options_title"
+  done
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+browser_registry_lacks() { ! browser_registry_has "$1"; }
+
 browser_registry_has() {
   case $1 in
     menu) grep -qi '^"Flags"="101"' "$XDG_CONFIG_HOME/ZivavovUri/HKEY_CURRENT_USER.reg" ;;
