@@ -27,7 +27,7 @@ struct BrowserHostSetup {
   std::string hostPath;             // absolute path of velora-native-host
   std::string chromiumExtensionId;  // 32 letters a to p
   std::string firefoxAddonId;
-  std::string crxPath;              // absolute path of the shipped CRX
+  std::string crxPath;  // absolute path of the shipped CRX
   std::string extensionVersion;
 };
 

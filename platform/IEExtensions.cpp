@@ -23,8 +23,12 @@ bool ProbeValue(IShellFactory* shells, std::string_view path) {
 
 }  // namespace
 
-bool IsIEButtonInstalled(IShellFactory* shells) { return ProbeValue(shells, kIEButtonProbe); }
+bool IsIEButtonInstalled(IShellFactory* shells) {
+  return ProbeValue(shells, kIEButtonProbe);
+}
 
-bool IsIEContextMenuInstalled(IShellFactory* shells) { return ProbeValue(shells, kIEContextMenuProbe); }
+bool IsIEContextMenuInstalled(IShellFactory* shells) {
+  return ProbeValue(shells, kIEContextMenuProbe);
+}
 
 }  // namespace velora::platform

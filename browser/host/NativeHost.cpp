@@ -68,7 +68,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-std::string Failure(std::string_view why) { return "{\"ok\":false,\"error\":" + json::Quote(why) + "}"; }
+std::string Failure(std::string_view why) {
+  return "{\"ok\":false,\"error\":" + json::Quote(why) + "}";
+}
 
 // A character the phrase box would not want: C0 and C1 controls, DEL, and
 // the blanks of other scripts, all of which count as one blank.
@@ -77,13 +79,14 @@ bool IsBlankOrControl(std::string_view ch) {
     const auto c = static_cast<unsigned char>(ch[0]);
     return c <= 0x20 || c == 0x7F;
   }
-  static constexpr std::string_view kBlanks[] = {
-      "\xC2\xA0",      // no-break space
-      "\xE1\x9A\x80",  // ogham space mark
-      "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
-      "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",  // en quad .. hair space
-      "\xE2\x80\xA8", "\xE2\x80\xA9",  // line and paragraph separators
-      "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+  static constexpr std::string_view
+      kBlanks[] = {"\xC2\xA0",      // no-break space
+                   "\xE1\x9A\x80",  // ogham space mark
+                   "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
+                   "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+                   "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",  // en quad .. hair space
+                   "\xE2\x80\xA8", "\xE2\x80\xA9",                  // line and paragraph separators
+                   "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
   if (ch.size() == 2 && static_cast<unsigned char>(ch[0]) == 0xC2 &&
       static_cast<unsigned char>(ch[1]) >= 0x80 && static_cast<unsigned char>(ch[1]) <= 0x9F)
     return true;  // C1 controls

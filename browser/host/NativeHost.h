@@ -73,8 +73,8 @@ std::vector<std::string> OpenArguments(const std::string& cleanedPhrase);
 int StartDetached(const std::string& path, const std::vector<std::string>& args);
 
 struct HostSetup {
-  std::string programFolder;     // ends in "/"
-  launch::SearchSetup search;    // options path and redirect host
+  std::string programFolder;   // ends in "/"
+  launch::SearchSetup search;  // options path and redirect host
   platform::IShellFactory* shells = nullptr;
   std::string version;
   // Starts a program (path, arguments after argv[0]); 0 or an errno.

@@ -13,8 +13,8 @@ namespace velora::platform {
 namespace {
 
 // The Chromium family's folders below the configuration home.
-constexpr std::string_view kChromiumFamilies[] = {
-    "chromium", "google-chrome", "BraveSoftware/Brave-Browser", "microsoft-edge", "vivaldi"};
+constexpr std::string_view kChromiumFamilies[] = {"chromium", "google-chrome", "BraveSoftware/Brave-Browser",
+                                                  "microsoft-edge", "vivaldi"};
 
 std::string Quote(std::string_view text) {
   std::string out = "\"";
@@ -35,13 +35,20 @@ std::string Quote(std::string_view text) {
   return out + "\"";
 }
 
-std::string HostManifest(const BrowserHostSetup& setup, std::string_view allowedName, const std::string& allowed) {
+std::string HostManifest(const BrowserHostSetup& setup, std::string_view allowedName,
+                         const std::string& allowed) {
   return "{\n"
-         "  \"name\": " + Quote(setup.hostName) + ",\n"
+         "  \"name\": " +
+         Quote(setup.hostName) +
+         ",\n"
          "  \"description\": \"Velora fast search\",\n"
-         "  \"path\": " + Quote(setup.hostPath) + ",\n"
+         "  \"path\": " +
+         Quote(setup.hostPath) +
+         ",\n"
          "  \"type\": \"stdio\",\n"
-         "  \"" + std::string(allowedName) + "\": [" + Quote(allowed) + "]\n"
+         "  \"" +
+         std::string(allowedName) + "\": [" + Quote(allowed) +
+         "]\n"
          "}\n";
 }
 
@@ -90,11 +97,12 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
     for (const auto family : kChromiumFamilies) {
       const std::string folder = configHome + "/" + std::string(family);
       if (!all && !folderExists(folder)) continue;
-      out.push_back({folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, "allowed_origins", origin)});
+      out.push_back(
+          {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, "allowed_origins", origin)});
       if (family == "chromium") {
         out.push_back({folder + "/External Extensions/" + setup.chromiumExtensionId + ".json",
-                       "{\n  \"external_crx\": " + Quote(setup.crxPath) + ",\n  \"external_version\": " +
-                           Quote(setup.extensionVersion) + "\n}\n"});
+                       "{\n  \"external_crx\": " + Quote(setup.crxPath) +
+                           ",\n  \"external_version\": " + Quote(setup.extensionVersion) + "\n}\n"});
       }
     }
   }
@@ -108,6 +116,8 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
   return out;
 }
 
-std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts() { return std::make_unique<LinuxBrowserHosts>(); }
+std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts() {
+  return std::make_unique<LinuxBrowserHosts>();
+}
 
 }  // namespace velora::platform

@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const BrowserHostSetup kSetup{"io.velora.native_host", "/opt/velora dir/velora-native-host",
-                              "abcdefghijklmnopabcdefghijklmnop", "velora@velora.example",
-                              "/opt/velora dir/velora.crx", "1.2.3"};
+const BrowserHostSetup kSetup{
+    "io.velora.native_host", "/opt/velora dir/velora-native-host", "abcdefghijklmnopabcdefghijklmnop",
+    "velora@velora.example", "/opt/velora dir/velora.crx",         "1.2.3"};
 
 // Every regular file below root, relative to it.
 std::set<std::string> FilesBelow(const std::string& root) {
@@ -64,7 +64,8 @@ TEST_P(BrowserHostsTest, InstallWritesExactlyTheFilesOfTheFamiliesFoundAndRemove
 }
 
 const std::string kChromiumHost = ".config/chromium/NativeMessagingHosts/io.velora.native_host.json";
-const std::string kChromiumExternal = ".config/chromium/External Extensions/abcdefghijklmnopabcdefghijklmnop.json";
+const std::string kChromiumExternal =
+    ".config/chromium/External Extensions/abcdefghijklmnopabcdefghijklmnop.json";
 const std::string kFirefoxHost = ".mozilla/native-messaging-hosts/io.velora.native_host.json";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
               ".config/microsoft-edge/NativeMessagingHosts/io.velora.native_host.json",
               ".config/vivaldi/NativeMessagingHosts/io.velora.native_host.json"}},
         // Brave's vendor folder alone is not the browser's own folder.
-        Case{"BraveVendorFolderOnly", {".config/BraveSoftware", ".config/google-chrome"},
+        Case{"BraveVendorFolderOnly",
+             {".config/BraveSoftware", ".config/google-chrome"},
              {".config/google-chrome/NativeMessagingHosts/io.velora.native_host.json"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -101,16 +103,17 @@ TEST(BrowserHostFiles, EachFamilyGetsTheKeyItAcceptsWithQuotedPaths) {
   EXPECT_EQ(files[1].content,
             "{\n  \"external_crx\": \"/opt/velora dir/velora.crx\",\n  \"external_version\": \"1.2.3\"\n}\n");
   EXPECT_EQ(files.back().path, "/h/.mozilla/native-messaging-hosts/io.velora.native_host.json");
-  EXPECT_NE(files.back().content.find("\"allowed_extensions\": [\"velora@velora.example\"]"), std::string::npos);
+  EXPECT_NE(files.back().content.find("\"allowed_extensions\": [\"velora@velora.example\"]"),
+            std::string::npos);
   EXPECT_EQ(files.back().content.find("allowed_origins"), std::string::npos);
 
   BrowserHostSetup odd = kSetup;
   odd.hostPath = "/opt/a\"b\\c";
-  EXPECT_NE(BrowserHostFiles(odd, "/h", "/h/.config", [](const std::string&) { return true; })[0].content.find(
-                "\"path\": \"/opt/a\\\"b\\\\c\""),
-            std::string::npos);
+  EXPECT_NE(
+      BrowserHostFiles(odd, "/h", "/h/.config", [](const std::string&) { return true; })[0].content.find(
+          "\"path\": \"/opt/a\\\"b\\\\c\""),
+      std::string::npos);
 }
-
 
 // A family folder we may not write into is skipped; the others are written.
 class BrowserHostsUnwritable : public test::TempHomeTest {};

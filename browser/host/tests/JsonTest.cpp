@@ -1,7 +1,7 @@
 // The host's JSON reader and writer.
-#include "browser/host/Json.h"
-
 #include <gtest/gtest.h>
+
+#include "browser/host/Json.h"
 
 namespace velora::host::json {
 namespace {
@@ -23,8 +23,8 @@ TEST(Json, ReadsWhatBrowsersSendAndRefusesTheRest) {
       {R"({"a":"\ud800\u0041"})", false},
       {R"({"a":1,})", false},
       {R"({a:1})", false},
-      {"\xEF\xBB\xBF{}", false},  // a byte-order mark is not JSON
-      {"\"\xC0\xAF\"", false},       // overlong "/"
+      {"\xEF\xBB\xBF{}", false},        // a byte-order mark is not JSON
+      {"\"\xC0\xAF\"", false},          // overlong "/"
       {"\"\xF4\x90\x80\x80\"", false},  // beyond U+10FFFF
       {std::string(40, '[') + std::string(40, ']'), false},
       {std::string(30, '[') + std::string(30, ']'), true},

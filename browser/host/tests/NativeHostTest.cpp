@@ -1,7 +1,5 @@
 // The native host: framing, callers, phrase cleaning, the three actions, and
 // how `open` starts the program.
-#include "browser/host/NativeHost.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "browser/host/NativeHost.h"
 #include "platform/IEExtensions.h"
 #include "platform/testing/Fakes.h"
 
@@ -31,7 +30,9 @@ std::string Frame(std::string_view body, std::uint32_t length) {
   std::memcpy(out.data(), &length, 4);
   return out + std::string(body);
 }
-std::string Frame(std::string_view body) { return Frame(body, static_cast<std::uint32_t>(body.size())); }
+std::string Frame(std::string_view body) {
+  return Frame(body, static_cast<std::uint32_t>(body.size()));
+}
 
 // A pipe whose write end is written, then closed unless keepOpen.
 struct Pipe {
@@ -82,14 +83,14 @@ const std::string kFull(kMaxMessageBytes, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Framing, ReadFrameTest,
-    ::testing::Values(
-        FrameCase{"Message", Frame(R"({"action":"ping"})"), false, FrameStatus::Ok, R"({"action":"ping"})"},
-        FrameCase{"EmptyBody", Frame(""), false, FrameStatus::Ok, ""},
-        FrameCase{"ExactlyTheCap", Frame(kFull), false, FrameStatus::Ok, kFull},
-        FrameCase{"NoInput", "", false, FrameStatus::End, ""},
-        FrameCase{"ShortLength", std::string("\x05\x00", 2), false, FrameStatus::Truncated, ""},
-        FrameCase{"LengthBeyondTheBody", Frame("{}", 10), false, FrameStatus::Truncated, ""},
-        FrameCase{"QuietBrowser", Frame("{", 2), true, FrameStatus::TimedOut, ""}),
+    ::testing::Values(FrameCase{"Message", Frame(R"({"action":"ping"})"), false, FrameStatus::Ok,
+                                R"({"action":"ping"})"},
+                      FrameCase{"EmptyBody", Frame(""), false, FrameStatus::Ok, ""},
+                      FrameCase{"ExactlyTheCap", Frame(kFull), false, FrameStatus::Ok, kFull},
+                      FrameCase{"NoInput", "", false, FrameStatus::End, ""},
+                      FrameCase{"ShortLength", std::string("\x05\x00", 2), false, FrameStatus::Truncated, ""},
+                      FrameCase{"LengthBeyondTheBody", Frame("{}", 10), false, FrameStatus::Truncated, ""},
+                      FrameCase{"QuietBrowser", Frame("{", 2), true, FrameStatus::TimedOut, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReadFrame, ALengthOverTheCapIsRefusedBeforeTheBodyIsRead) {
@@ -120,7 +121,9 @@ TEST(CallerAllowed, OnlyTheExtensionsOwnCallers) {
   };
   const Case cases[] = {
       {{"host", "chrome-extension://abcdefghijklmnopabcdefghijklmnop/"}, true},
-      {{"host", "/home/u/.mozilla/native-messaging-hosts/io.velora.native_host.json", "velora@velora.example"}, true},
+      {{"host", "/home/u/.mozilla/native-messaging-hosts/io.velora.native_host.json",
+        "velora@velora.example"},
+       true},
       {{"host"}, false},
       {{"host", "chrome-extension://pppppppppppppppppppppppppppppppp/"}, false},
       {{"host", "chrome-extension://abcdefghijklmnopabcdefghijklmnop"}, false},
@@ -146,7 +149,9 @@ TEST(CleanPhrase, ControlsAndBlankRunsBecomeOneBlankAndTheCutIs100Characters) {
       {"red shoes", "red shoes"},
       {"  red \t\n shoes \r\n", "red shoes"},
       {"red\x01\x02shoes\x7F", "red shoes"},
-      {"red\xC2\x85shoes\xC2\xA0size\xE2\x80\xA8" "9\xE3\x80\x80x", "red shoes size 9 x"},
+      {"red\xC2\x85shoes\xC2\xA0size\xE2\x80\xA8"
+       "9\xE3\x80\x80x",
+       "red shoes size 9 x"},
       {"-sk9 200637954", "-sk9 200637954"},
       {"\t\n ", ""},
       {"", ""},
@@ -189,7 +194,8 @@ TEST(HandleMessage, MessagesOutsideTheSchemaAreRefusedAndNothingStarts) {
   const Case cases[] = {
       {"", R"({"ok":false,"error":"bad message: unexpected end"})"},
       {"{\"action\":\"open\",\"phrase\":\"\xC3\x28\"}", R"({"ok":false,"error":"bad message: not UTF-8"})"},
-      {"{\"action\":\"open\",\"phrase\":\"\xED\xA0\x80\"}", R"({"ok":false,"error":"bad message: not UTF-8"})"},
+      {"{\"action\":\"open\",\"phrase\":\"\xED\xA0\x80\"}",
+       R"({"ok":false,"error":"bad message: not UTF-8"})"},
       {R"({"action":"open","phrase":"\ud800"})", R"({"ok":false,"error":"bad message: lone surrogate"})"},
       {R"({"action":"open")", R"({"ok":false,"error":"bad message: expected , or }"})"},
       {R"({"action":"open"} x)", R"({"ok":false,"error":"bad message: text after the value"})"},
@@ -308,7 +314,8 @@ TEST_F(StartDetachedTest, AMissingProgramIsReported) {
 using AddressTest = TempFolder;
 
 TEST_F(AddressTest, ThePhraseOverTheStoredDefaultsOrTheCheckThatRefusesIt) {
-  std::ofstream(root + "/options.ini") << "[Default]\nSF=stored phrase\nSECID=3\nSO=2\n[Global]\nLocation=-15\nLocationIDX=4\n";
+  std::ofstream(root + "/options.ini")
+      << "[Default]\nSF=stored phrase\nSECID=3\nSO=2\n[Global]\nLocation=-15\nLocationIDX=4\n";
   platform::testing::FakeShellFactory shells;
   Recorded recorded;
   HostSetup setup = FakeSetup(shells, recorded);
@@ -343,7 +350,8 @@ TEST(Serve, AnswersEachMessageAndEndsAtEndOfInputOrABrokenFrame) {
        Frame(pong) + Frame(R"({"ok":true})"), 0},
       {"BadJsonIsAnsweredAndTheNextServed", Frame("{") + Frame(R"({"action":"ping"})"),
        Frame(R"({"ok":false,"error":"bad message: expected a key"})") + Frame(pong), 0},
-      {"OverTheCap", Frame(R"({"action":"ping"})") + Frame("", kMaxMessageBytes + 1) + Frame(R"({"action":"open"})"),
+      {"OverTheCap",
+       Frame(R"({"action":"ping"})") + Frame("", kMaxMessageBytes + 1) + Frame(R"({"action":"open"})"),
        Frame(pong), 1},
       {"CutBody", Frame(R"({"action":"ping"})", 40), "", 1},
   };
