@@ -3,7 +3,9 @@
 # Included by the top-level CMakeLists.txt after every layer, so the program
 # target exists when it is built at all. Layout below the prefix:
 #
-#   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, VeloHlp.HLP
+#   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, its windows
+#                                     libvelora-windows.so (loaded from the
+#                                     executable's folder), VeloHlp.HLP
 #                                     (installed by ui/), VLeBayIcon24.ico
 #   bin/ZivavovUri                    relative symlink into the program folder;
 #                                     the program finds its folder through
@@ -31,6 +33,13 @@ endif()
 # --- The program folder --------------------------------------------------------
 
 install(TARGETS ZivavovUri RUNTIME DESTINATION "${VELORA_PROGRAM_DIR}")
+# The windows: a private module the executable loads by its own folder's
+# path, so it needs no library path and no SONAME. Not executable, as
+# Debian wants of a shared object.
+if(TARGET velora_windows)
+  install(TARGETS velora_windows LIBRARY DESTINATION "${VELORA_PROGRAM_DIR}"
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 # The icon that the browser toolbar entries name, beside the executable.
 install(FILES "${VELORA_PACKAGING_DIR}/icons/VLeBayIcon24.ico" DESTINATION "${VELORA_PROGRAM_DIR}")
 
