@@ -137,7 +137,9 @@ if(NOT VELORA_DPKG_SHLIBDEPS OR NOT VELORA_FILE_TOOL)
   message(STATUS "Packaging: install dpkg-dev and file before running cpack, "
                  "or the package will lack its dependencies")
 endif()
-# The browser is opened through xdg-open.
+# The browser is opened through GLib's launcher, loaded at run time (so
+# dpkg-shlibdeps cannot see it), with xdg-open behind it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")  # velora_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
