@@ -18,9 +18,7 @@ async function refresh() {
     state = await askVelora({ action: "ping" });
   } catch (error) {
     await veloraApi.contextMenus.removeAll();
-    await veloraApi.action.setBadgeText({ text: "!" });
-    await veloraApi.action.setBadgeBackgroundColor({ color: "#c00000" });
-    await veloraApi.action.setTitle({ title: `${TITLE}: ${error.message}` });
+    await showProblem(error.message);
     await veloraApi.action.enable();  // a click opens the options page with the reason
     return { ok: false, error: error.message };
   }
@@ -42,12 +40,21 @@ async function refresh() {
   return state;
 }
 
+async function showProblem(reason) {
+  await veloraApi.action.setBadgeText({ text: "!" });
+  await veloraApi.action.setBadgeBackgroundColor({ color: "#c00000" });
+  await veloraApi.action.setTitle({ title: `${TITLE}: ${reason}` });
+}
+
 // Every failure ends up on the badge; nothing is thrown at the browser.
 async function run(message) {
   try {
     return await askVelora(message);
   } catch (error) {
-    await refresh();
+    // The host may have gone; if it still answers, the request itself
+    // failed (Velora could not be started, a refused search) and says why.
+    const state = await refresh();
+    if (state.ok) await showProblem(error.message);
     return { ok: false, error: error.message };
   }
 }
