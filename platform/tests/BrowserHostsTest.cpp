@@ -115,16 +115,18 @@ TEST(BrowserHostFiles, EachFamilyGetsTheKeyItAcceptsWithQuotedPaths) {
       std::string::npos);
 }
 
-// A family folder we may not write into is skipped; the others are written.
-class BrowserHostsUnwritable : public test::TempHomeTest {};
-TEST_F(BrowserHostsUnwritable, AFolderThatRefusesSkipsOnlyItsOwnFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  fs::create_directories(home + "/.config/chromium");
+// A folder that cannot be made (a file stands in its place, which stops root
+// too) skips only the file that goes into it; the others are written.
+class BrowserHostsBlocked : public test::TempHomeTest {};
+TEST_F(BrowserHostsBlocked, AFolderThatCannotBeMadeSkipsOnlyItsOwnFile) {
   fs::create_directories(home + "/.mozilla");
-  fs::permissions(home + "/.config/chromium", fs::perms::owner_read | fs::perms::owner_exec);
-  MakeLinuxBrowserHosts()->Install(kSetup);
-  fs::permissions(home + "/.config/chromium", fs::perms::owner_all);
-  EXPECT_EQ(FilesBelow(home), std::set<std::string>{kFirefoxHost});
+  Write(home + "/.config/chromium/NativeMessagingHosts", "not a folder");
+  const auto hosts = MakeLinuxBrowserHosts();
+  hosts->Install(kSetup);
+  EXPECT_EQ(FilesBelow(home),
+            (std::set<std::string>{".config/chromium/NativeMessagingHosts", kChromiumExternal, kFirefoxHost}));
+  hosts->Remove(kSetup);
+  EXPECT_EQ(FilesBelow(home), std::set<std::string>{".config/chromium/NativeMessagingHosts"});
 }
 
 }  // namespace
