@@ -12,8 +12,11 @@
 //                Qt up, to say so and, for a refused search, to show the form.
 //   other text   its first 100 characters become the phrase, over the stored
 //                defaults.
+//   ADDRESS      a site search page or a redirect address as the whole text:
+//                the form is filled from the search it holds.
 //   --print-url  (first argument) the rest as above, but the address goes to
 //                standard output; never needs a display.
+//   --print-redirect-url  the same, but always the redirect address.
 //   --help, --version, and --help-viewer FILE (started by the help opener).
 //
 // The switch is taken from the trimmed argument text T: the section id is T
@@ -34,6 +37,7 @@
 #include <string_view>
 
 #include "app/Display.h"
+#include "app/SearchAddress.h"
 #include "launch/SavedSearch.h"
 #include "base/Numeric.h"
 #include "base/Text.h"
@@ -60,7 +64,9 @@ constexpr const char* kProgramName = "ZivavovUri";
 void PrintUsage(std::ostream& out) {
   out << "Usage: " << kProgramName << " [PHRASE...]\n"
       << "       " << kProgramName << " -sk9 SECTION-ID\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID]\n"
+      << "       " << kProgramName << " ADDRESS\n"
+      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
+      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
       << "Composes an advanced auction search and opens it in your web browser.\n"
@@ -69,12 +75,17 @@ void PrintUsage(std::ostream& out) {
       << "                  phrase, the other options taken from the stored defaults\n"
       << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
       << "                  showing the window (the form of the desktop launchers)\n"
+      << "  ADDRESS         a site search page or a redirect address: start with the\n"
+      << "                  form filled from the search it holds\n"
       << "  --print-url     write the search address to standard output instead of\n"
       << "                  opening it; a refused search exits with status 1\n"
+      << "  --print-redirect-url  the same, but always the redirect address (on\n"
+      << "                  127.0.0.1:8480 when no redirect host is set)\n"
       << "  --help          show this help and exit\n"
       << "  --version       show the version and exit\n"
       << "\n"
-      << "Environment: VELORA_REDIRECT_HOST overrides the redirect service's host.\n";
+      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
+      << "through; unset, searches open the site's search page directly.\n";
 }
 
 // The arguments from `first` on, joined by single blanks.
@@ -93,6 +104,7 @@ struct Request {
   std::string sectionID;     // for quickSearch
   std::string phrase;        // otherwise: the phrase, when not blank
   bool hasPhrase = false;
+  std::optional<std::string> address;  // a search address to read the form from
 };
 
 Request ParseArgumentText(const std::string& argumentText) {
@@ -104,6 +116,7 @@ Request ParseArgumentText(const std::string& argumentText) {
   } else if (!trimmed.empty()) {
     request.hasPhrase = true;
     request.phrase = std::string(Utf8Prefix(argumentText, search::kPhraseMaxLength));
+    request.address = app::AddressArgument(argumentText);
   }
   return request;
 }
@@ -193,29 +206,18 @@ void PrepareContext(Services& services) {
   context.browser = services.browser.get();
 }
 
-int PrintUrl(const std::string& argumentText) {
+int PrintUrl(const std::string& argumentText, launch::AddressKind kind) {
   Services services;
   PrepareContext(services);
   if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
 
   const Request request = ParseArgumentText(argumentText);
+  app::NamedSearch named;
+  named.address = request.address;
+  if (request.quickSearch) named.sectionID = request.sectionID;
+  if (request.hasPhrase) named.phrase = request.phrase;
   storage::cInifile ini;
-  search::SearchCriteria criteria =
-      launch::ReadStoredSearch(ini, services.context.optionsPath,
-                           request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault));
-  if (request.hasPhrase) criteria.phrase = request.phrase;
-
-  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, services.context);
-  if (checked.failure != search::CheckFailure::None) {
-    std::cerr << ForTerminal(search::SearchCheckMessage(checked.failure).text) << "\n";
-    return 1;
-  }
-  std::cout << checked.address << "\n" << std::flush;
-  if (!std::cout) {
-    std::cerr << kProgramName << ": could not write the address\n";
-    return 1;
-  }
-  return 0;
+  return app::PrintAddress(named, ini, services.context, kind, std::cout, std::cerr);
 }
 
 int HelpViewer(int argc, char** argv) {
@@ -289,6 +291,9 @@ int RunWindow(Services& services, const Request& request, const char* program,
     messages.SetParent(&form);
   }
   form.show();
+  // Read once the window is up, so a box about left-out parts sits over it;
+  // an address that cannot be read stays as the phrase.
+  if (request.address) form.ReadSearchAddress(*request.address);
   return QApplication::exec();
 }
 
@@ -331,7 +336,8 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (first == "--help-viewer") return HelpViewer(argc, argv);
-  if (first == "--print-url") return PrintUrl(ArgumentText(argc, argv, 2));
+  if (first == "--print-url") return PrintUrl(ArgumentText(argc, argv, 2), launch::AddressKind::Opened);
+  if (first == "--print-redirect-url") return PrintUrl(ArgumentText(argc, argv, 2), launch::AddressKind::Redirect);
 
   Services services;
   PrepareContext(services);
