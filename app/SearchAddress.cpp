@@ -3,7 +3,6 @@
 #include <ostream>
 #include <utility>
 
-#include "base/Text.h"
 #include "redirect/Redirect.h"
 #include "search/Checks.h"
 #include "storage/OptionsFile.h"
@@ -26,12 +25,6 @@ std::string ForTerminal(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<std::string> AddressArgument(std::string_view argumentText) {
-  const std::string_view trimmed = TrimBlanks(argumentText);
-  if (!redirect::IsSearchAddress(trimmed)) return std::nullopt;
-  return std::string(trimmed);
-}
 
 int PrintAddress(const NamedSearch& named, storage::cInifile& ini, const launch::SearchSetup& setup,
                  launch::AddressKind kind, std::ostream& out, std::ostream& err) {

@@ -1,10 +1,5 @@
-// The command line's searches read from an address, and the printing of a
-// search's address (--print-url, --print-redirect-url). No Qt: these paths
-// never need a display.
-//
-// When the whole argument text, blanks trimmed, is a site search page or a
-// redirect address, the search is read from it instead of taking the text as
-// the phrase.
+// The printing of a search's address (--print-url, --print-redirect-url),
+// also of a search read from an address. No Qt: never needs a display.
 #pragma once
 
 #include <iosfwd>
@@ -16,9 +11,6 @@
 #include "storage/cInifile.h"
 
 namespace velora::app {
-
-// The address in the argument text, trimmed, when the text is one.
-std::optional<std::string> AddressArgument(std::string_view argumentText);
 
 // The search the argument text names, as the command line read it.
 struct NamedSearch {
