@@ -86,6 +86,9 @@ TEST(CommandLineAddressTest, AWholeSearchAddressIsReadAsOne) {
       {{"see", site.c_str()}, std::nullopt},
       {{"https://www.ebay.com/itm/1"}, std::nullopt},
       {{"-sk9", site.c_str()}, std::nullopt},
+      // --phrase takes its text as it stands, an address included.
+      {{"--phrase", site.c_str()}, std::nullopt},
+      {{"--print-url", "--phrase", site.c_str()}, std::nullopt},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"ZivavovUri"};
