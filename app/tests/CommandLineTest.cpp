@@ -1,6 +1,7 @@
 // What the command line asks for, as a table of command lines.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct Case {
   std::string phrase;  // "" when none
   std::string argument = {};
 };
+
+// The command line itself, for test names and failure messages.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << "ZivavovUri";
+  for (const char* a : c.args) *out << " [" << a << "]";
+}
 
 class CommandLineTest : public ::testing::TestWithParam<Case> {};
 
