@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "redirect/Redirect.h"
 #include "search/Criteria.h"
 
 namespace velora::app {
@@ -30,6 +31,7 @@ Request ParseArgumentText(const std::string& argumentText) {
   } else if (!trimmed.empty()) {
     request.hasPhrase = true;
     request.phrase = std::string(Utf8Prefix(argumentText, search::kPhraseMaxLength));
+    if (redirect::IsSearchAddress(trimmed)) request.address = std::string(trimmed);
   }
   return request;
 }

@@ -4,12 +4,15 @@
 // The argument text is the arguments joined by single blanks, so a launcher's
 // `Exec=ZivavovUri -sk9 ID` and a single argument " -sk9 ID" mean the same.
 //   -sk9 ID        the saved search in section ID, run at once
+//   ADDRESS        (the whole text, trimmed, is a site search page or a
+//                  redirect address) the search read from it
 //   other text     its first 100 characters become the phrase
 // A leading option (the first argument) changes what is done with that text
 // or replaces it; kLeadingOptions lists them, so a new one is one row there
 // and one case where the invocation is carried out.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +25,9 @@ struct Request {
   std::string sectionID;     // for quickSearch
   std::string phrase;        // otherwise: the phrase, when not blank
   bool hasPhrase = false;
+  // The text is a search address: the form is read from it (the phrase still
+  // holds its first 100 characters, for when it cannot be read).
+  std::optional<std::string> address;
 };
 
 // Reads the argument text: the switch is taken from the trimmed text T, the
@@ -34,6 +40,7 @@ enum class Mode {
   Window,       // the main window (a phrase, or nothing)
   QuickSearch,  // -sk9 ID: no window unless the search is refused
   PrintUrl,     // --print-url TEXT: the address on standard output
+  PrintRedirectUrl,  // --print-redirect-url TEXT: the redirect address on standard output
   Help,         // --help
   Version,      // --version
   HelpViewer,   // --help-viewer FILE (started by the help opener)
@@ -58,12 +65,13 @@ inline constexpr LeadingOption kLeadingOptions[] = {
     {"--help", Mode::Help, Takes::Nothing, ""},
     {"--version", Mode::Version, Takes::Nothing, ""},
     {"--print-url", Mode::PrintUrl, Takes::SearchText, ""},
+    {"--print-redirect-url", Mode::PrintRedirectUrl, Takes::SearchText, ""},
     {"--help-viewer", Mode::HelpViewer, Takes::OneArgument, "the help file"},
 };
 
 struct Invocation {
   Mode mode = Mode::Window;
-  Request request;       // Window, QuickSearch, PrintUrl
+  Request request;       // Window, QuickSearch, PrintUrl, PrintRedirectUrl
   std::string argument;  // the argument of a Takes::OneArgument option
   std::string error;     // Invalid: what is missing
 };

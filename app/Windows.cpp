@@ -90,6 +90,8 @@ int MainWindow(app::MainWindowCall& call) {
     messages.SetParent(&form);
   }
   form.show();
+  // Read once the window is up, so a box about left-out parts sits over it.
+  if (call.address) form.ReadSearchAddress(*call.address);
   const int status = QApplication::exec();
   // The boxes die with this frame; the context outlives it.
   context.messages = nullptr;

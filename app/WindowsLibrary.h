@@ -21,7 +21,7 @@ inline constexpr const char* kWindowsLibraryName = "libvelora-windows.so";
 // Its one exported symbol: a function returning the table below.
 inline constexpr const char* kWindowsEntryName = "velora_windows_entry";
 // Raised whenever a type or function below changes.
-inline constexpr int kWindowsInterfaceVersion = 1;
+inline constexpr int kWindowsInterfaceVersion = 2;
 
 // Returned instead of an exit status when there is no display to show the
 // window on; the caller says so on the terminal.
@@ -32,6 +32,9 @@ struct MainWindowCall {
   const char* program = nullptr;      // argv[0]
   std::string sectionID;              // applied to the form ("Default" for an ordinary start)
   std::optional<std::string> phrase;  // replaces the applied phrase
+  // A search address read onto the form once it is shown (a box lists what
+  // it left out); when it cannot be read, the phrase above stays.
+  std::optional<std::string> address;
   // Shown first: the options file could not be made.
   std::optional<search::Message> optionsProblem;
   // Shown before the window: a quick search its checks refused.

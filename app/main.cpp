@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/SearchAddress.h"
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
 #include "platform/Browser.h"
@@ -41,7 +42,9 @@ constexpr const char* kProgramName = "ZivavovUri";
 void PrintUsage(std::ostream& out) {
   out << "Usage: " << kProgramName << " [PHRASE...]\n"
       << "       " << kProgramName << " -sk9 SECTION-ID\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID]\n"
+      << "       " << kProgramName << " ADDRESS\n"
+      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
+      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
       << "Composes an advanced auction search and opens it in your web browser.\n"
@@ -50,12 +53,17 @@ void PrintUsage(std::ostream& out) {
       << "                  phrase, the other options taken from the stored defaults\n"
       << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
       << "                  showing the window (the form of the desktop launchers)\n"
+      << "  ADDRESS         a site search page or a redirect address: start with the\n"
+      << "                  form filled from the search it holds\n"
       << "  --print-url     write the search address to standard output instead of\n"
       << "                  opening it; a refused search exits with status 1\n"
+      << "  --print-redirect-url  the same, but always the redirect address (on\n"
+      << "                  127.0.0.1:8480 when no redirect host is set)\n"
       << "  --help          show this help and exit\n"
       << "  --version       show the version and exit\n"
       << "\n"
-      << "Environment: VELORA_REDIRECT_HOST overrides the redirect service's host.\n";
+      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
+      << "through; unset, searches open the site's search page directly.\n";
 }
 
 // A message for a terminal: CR LF line ends become newlines.
@@ -122,28 +130,17 @@ const app::WindowsEntry* Windows() {
   return windows;
 }
 
-int PrintUrl(const app::Request& request) {
+int PrintUrl(const app::Request& request, launch::AddressKind kind) {
   Services services;
   PrepareContext(services);
   if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
 
+  app::NamedSearch named;
+  named.address = request.address;
+  if (request.quickSearch) named.sectionID = request.sectionID;
+  if (request.hasPhrase) named.phrase = request.phrase;
   storage::cInifile ini;
-  search::SearchCriteria criteria =
-      launch::ReadStoredSearch(ini, services.context.optionsPath,
-                               request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault));
-  if (request.hasPhrase) criteria.phrase = request.phrase;
-
-  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, services.context);
-  if (checked.failure != search::CheckFailure::None) {
-    std::cerr << ForTerminal(search::SearchCheckMessage(checked.failure).text) << "\n";
-    return 1;
-  }
-  std::cout << checked.address << "\n" << std::flush;
-  if (!std::cout) {
-    std::cerr << kProgramName << ": could not write the address\n";
-    return 1;
-  }
-  return 0;
+  return app::PrintAddress(named, ini, services.context, kind, std::cout, std::cerr);
 }
 
 int HelpViewer(const std::string& helpFile, const char* program) {
@@ -162,6 +159,7 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   call.program = program;
   call.sectionID = request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault);
   if (!request.quickSearch && request.hasPhrase) call.phrase = request.phrase;
+  if (!request.quickSearch) call.address = request.address;
   if (!services.optionsError.empty()) call.optionsProblem = OptionsFileMessage(services.optionsError);
   call.refusal = refusal;
 
@@ -219,7 +217,9 @@ int Run(int argc, char** argv) {
     case app::Mode::HelpViewer:
       return HelpViewer(invocation.argument, program);
     case app::Mode::PrintUrl:
-      return PrintUrl(invocation.request);
+      return PrintUrl(invocation.request, launch::AddressKind::Opened);
+    case app::Mode::PrintRedirectUrl:
+      return PrintUrl(invocation.request, launch::AddressKind::Redirect);
     case app::Mode::QuickSearch:
     case app::Mode::Window:
       break;

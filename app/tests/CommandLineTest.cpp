@@ -1,6 +1,7 @@
 // What the command line asks for, as a table of command lines.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,12 +57,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--print-url", "red", "shoes"}, Mode::PrintUrl, "", "red shoes"},
         Case{{"--print-url", "-sk9", "42"}, Mode::PrintUrl, "42", ""},
         Case{{"--print-url"}, Mode::PrintUrl, "", ""},
+        Case{{"--print-redirect-url", "-sk9", "42"}, Mode::PrintRedirectUrl, "42", ""},
         Case{{"--help", "ignored"}, Mode::Help, "", ""},
         Case{{"--version"}, Mode::Version, "", ""},
         Case{{"--help-viewer", "/x/VeloHlp.HLP"}, Mode::HelpViewer, "", "", "/x/VeloHlp.HLP"},
         Case{{"--help-viewer"}, Mode::Invalid, "", ""},
         // Only the first argument is an option; later ones are search text.
         Case{{"shoes", "--help"}, Mode::Window, "", "shoes --help"}));
+
+TEST(CommandLineAddressTest, AWholeSearchAddressIsReadAsOne) {
+  struct AddressCase {
+    std::vector<const char*> args;
+    std::optional<std::string> address;
+  };
+  const std::string site = "https://www.ebay.com/sch/i.html?_nkw=red+shoes";
+  const AddressCase cases[] = {
+      {{site.c_str()}, site},
+      {{"  https://www.ebay.com/sch/i.html?_nkw=x  "}, "https://www.ebay.com/sch/i.html?_nkw=x"},
+      {{"--print-url", "http://h/eb/eb.asp?v=1.0&encvar=SF%7Cx"}, "http://h/eb/eb.asp?v=1.0&encvar=SF%7Cx"},
+      // Anything more than the address is a phrase.
+      {{"see", site.c_str()}, std::nullopt},
+      {{"https://www.ebay.com/itm/1"}, std::nullopt},
+      {{"-sk9", site.c_str()}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"ZivavovUri"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Invocation invocation = ParseCommandLine(argv);
+    EXPECT_EQ(invocation.request.address, c.address) << c.args.back();
+  }
+}
 
 }  // namespace
 }  // namespace velora::app
