@@ -350,10 +350,7 @@ void Form_Shop::Command_Save_Click() {
     // A new name, or the loaded search was deleted since it was loaded: its
     // name is no longer listed, so it is saved as a new search.
     if (sectionId.empty()) {
-      std::set<std::string> idsInUse;
-      const std::vector<std::string> names = SavedSearchNames();
-      for (const std::string& name : names) idsInUse.insert(ReadValue(storage::kSectionSavedSearches, name));
-      sectionId = storage::MakeSectionId(now, [&](const std::string& id) { return idsInUse.count(id) != 0; });
+      sectionId = storage::NewSectionId(context_.optionsPath, now);
       WriteValue(storage::kSectionSavedSearches, typed, sectionId);
     }
     WriteCriteria(sectionId, criteria);
