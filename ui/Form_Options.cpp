@@ -10,6 +10,7 @@
 
 #include "base/Numeric.h"
 #include "storage/OptionsFile.h"
+#include "ui/Accessibility.h"
 #include "ui/BrowserIntegration.h"
 #include "ui/ModalOwner.h"
 #include "ui/Windows.h"
@@ -36,10 +37,7 @@ Form_Options::Form_Options(AppContext& context, QWidget* owner)
     : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::Form_Options>()) {
   ui_->setupUi(this);
   // A screen reader names the list by its label, not by the chosen entry.
-  ui_->Combo_Location->setAccessibleName(QStringLiteral("Search Items Available To"));
-  if (ui_->Combo_Location->lineEdit() != nullptr) {
-    ui_->Combo_Location->lineEdit()->setAccessibleName(QStringLiteral("Search Items Available To"));
-  }
+  NameForScreenReaders(ui_->Combo_Location, QStringLiteral("Search Items Available To"));
   // The explanation is a footnote to the list above it.
   QFont small = ui_->Label_LocationDef->font();
   if (small.pointSizeF() > 0) {

@@ -29,6 +29,7 @@
 #include "search/Checks.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
+#include "ui/Accessibility.h"
 #include "ui/Labels.h"
 #include "ui/QtBoxes.h"
 #include "launch/SavedSearch.h"
@@ -206,9 +207,10 @@ Form_Shop::Form_Shop(AppContext& context, QWidget* parent)
       {ui_->ListLoadOptions, "Saved searches"},
   };
   for (const auto& [widget, name] : names) {
-    widget->setAccessibleName(QString::fromUtf8(name));
-    if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr) {
-      box->lineEdit()->setAccessibleName(QString::fromUtf8(name));
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+      NameForScreenReaders(box, QString::fromUtf8(name));
+    } else {
+      widget->setAccessibleName(QString::fromUtf8(name));
     }
   }
 

@@ -307,3 +307,48 @@ e2e_ini_has_keys() {
 e2e_assert_eq() {
   [[ $1 == "$2" ]] || e2e_fail "${3:-value}: got '$1', expected '$2'"
 }
+
+# Starts openbox for scripts that need a window manager: size limits kept,
+# activation handed over as on a desktop. It is stopped by pid with the rest.
+e2e_start_wm() {
+  command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/deps.sh installs it)"
+  command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/deps.sh installs x11-utils)"
+  openbox --replace --sm-disable >"$E2E_ROOT/out/openbox" 2>&1 &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || e2e_fail "openbox did not come up within ${E2E_TIMEOUT}s"
+    sleep 0.1
+  done
+  sleep 0.3  # let it take over the screen before the first window
+}
+
+# A session bus of the test's own, so that the program shows its
+# accessibility tree (AT-SPI) to tests/e2e/atspi.py. Stopped by pid.
+e2e_start_accessibility() {
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/deps.sh installs dbus)"
+  [[ -x /usr/libexec/at-spi-bus-launcher ]] || e2e_fail "at-spi2-core is missing (scripts/deps.sh installs it)"
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
+  local address=$E2E_ROOT/out/bus-address
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [[ -s $address ]]; do
+    ((SECONDS < deadline)) || e2e_fail "no session bus within ${E2E_TIMEOUT}s"
+    sleep 0.05
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+}
+
+# Prints the accessibility tree of process PID (see tests/e2e/atspi.py).
+e2e_atspi_tree() {
+  timeout 30 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$@"
+}
+
+# Geometry of window ID: "X Y WIDTH HEIGHT" (the client area, root coordinates).
+e2e_window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}

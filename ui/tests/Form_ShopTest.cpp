@@ -2,6 +2,7 @@
 // temporary folder. Nothing here opens a modal box or a browser.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,7 +304,13 @@ TEST_F(ShopTest, InputsAreNamedByTheirLabels) {
       {"Combo_SortOptions", "Sort Options"},    {"Combo_DisplayHours", "Display listings ending in"},
       {"Combo_PageResults", "Results per page"}, {"ListLoadOptions", "Saved searches"},
   };
-  for (const auto& [name, label] : names) EXPECT_EQ(W<QWidget>(name)->accessibleName(), label) << name;
+  for (const auto& [name, label] : names) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W<QWidget>(name));
+    ASSERT_NE(accessible, nullptr) << name;
+    EXPECT_EQ(accessible->text(QAccessible::Name), label) << name;
+  }
+  // A list keeps its shown entry as its value.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(W<QWidget>("Combo_PageResults"))->text(QAccessible::Value), "50");
 }
 
 // A long loaded name never widens the window; the label shows what fits and
