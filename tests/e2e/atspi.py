@@ -4,7 +4,7 @@
     atspi.py PID [WAIT_FOR_ROLE:NAME]
 
 One line per accessible object, depth-first:
-    role<TAB>name<TAB>x,y,width,height<TAB>states
+    role<TAB>name<TAB>x,y,width,height<TAB>states<TAB>value
 (names with tabs or line ends are flattened). With WAIT_FOR, the tree is read
 again until an object of that role and name appears (at most 15 s), so a
 window that is still opening is seen whole. Exit status 1 when the program is
@@ -39,7 +39,11 @@ def walk(node, out, depth=0):
         except Exception:
             box = "-"
         states = ",".join(sorted(pyatspi.stateToString(s) for s in node.getState().getStates()))
-        out.append("%s\t%s\t%s\t%s" % (role, name, box, states))
+        try:
+            value = "%g" % node.queryValue().currentValue
+        except Exception:
+            value = "-"
+        out.append("%s\t%s\t%s\t%s\t%s" % (role, name, box, states, value))
         for child in node:
             walk(child, out, depth + 1)
     except Exception:

@@ -67,6 +67,10 @@ e2e_setup() {
     MATE_DESKTOP_SESSION_ID BROWSER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY || true
   export VELORA_REDIRECT_HOST=redirect.test
   export LC_ALL=C.UTF-8
+  # The help viewer's socket and lock live here, so no viewer of the user's
+  # (or of another test) answers for the one under test.
+  export XDG_RUNTIME_DIR=$E2E_ROOT/run
+  mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 
   E2E_DESKTOP=$HOME/Desktop
   E2E_DATA=$XDG_DATA_HOME/ZivavovUri
@@ -351,4 +355,22 @@ e2e_atspi_tree() {
 e2e_window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# From a tree printed by e2e_atspi_tree (a file): the centre "X Y" of the
+# first object of ROLE and NAME that is showing; empty when there is none.
+e2e_atspi_centre() {
+  awk -F'\t' -v r="$2" -v n="$3" '$1 == r && $2 == n && $4 ~ /showing/ {
+    split($3, b, ","); print int(b[1] + b[3] / 2), int(b[2] + b[4] / 2); exit }' "$1"
+}
+
+# Clicks the object of ROLE and NAME of process PID (read from a fresh tree).
+e2e_atspi_click() {
+  local pid=$1 role=$2 name=$3 tree=$E2E_ROOT/out/tree.click xy
+  e2e_atspi_tree "$pid" "$role:$name" >"$tree" || e2e_fail "no $role '$name' in the accessibility tree"
+  xy=$(e2e_atspi_centre "$tree" "$role" "$name")
+  [[ -n $xy ]] || e2e_fail "$role '$name' is not showing"
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $xy click 1
+  sleep 0.3
 }
