@@ -174,17 +174,32 @@ HelpViewer::HelpViewer(const QString& helpFile, QWidget* parent) : QTextBrowser(
 }
 
 void HelpViewer::ShowContents() {
+  DropLinkFocus();
   setSource(ContentsUrl(), QTextDocument::HtmlResource);
   verticalScrollBar()->setValue(0);
 }
 
 void HelpViewer::FollowLink(const QUrl& link) {
   // Only jumps within the help file: a link that names another document or
-  // a web address stays where it is.
-  if (!link.isRelative() || !link.path().isEmpty() || !link.hasFragment()) return;
+  // a web address stays where it is. The browser hands over links resolved
+  // against the help's own address; a bare "#topic" is taken too.
+  const bool withinHelp = link.isRelative() ? link.path().isEmpty()
+                                            : link.adjusted(QUrl::RemoveFragment) == ContentsUrl();
+  if (!withinHelp || !link.hasFragment()) return;
+  DropLinkFocus();
   QUrl topic = ContentsUrl();
   topic.setFragment(link.fragment());
   setSource(topic, QTextDocument::HtmlResource);
+}
+
+// The history keeps a link that has the keyboard focus with the page it is
+// on, and going Forward to that page would scroll to the link instead of to
+// the topic. The link followed has done its work; its focus goes.
+void HelpViewer::DropLinkFocus() {
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return;
+  cursor.clearSelection();
+  setTextCursor(cursor);
 }
 
 QVariant HelpViewer::loadResource(int type, const QUrl& name) {

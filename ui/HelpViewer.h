@@ -36,6 +36,7 @@ class HelpViewer final : public QTextBrowser {
 
  private:
   void FollowLink(const QUrl& link);
+  void DropLinkFocus();
 
   QString html_;
   bool loaded_ = false;

@@ -63,7 +63,10 @@ TEST(HelpViewer, BackForwardAndContentsRetraceTheLinksFollowed) {
   EXPECT_FALSE(back->isEnabled());
   EXPECT_FALSE(forward->isEnabled());
 
-  const auto follow = [&](const char* topic) { emit viewer.anchorClicked(QUrl(QString::fromLatin1(topic))); };
+  // As a click or Enter on a link hands it over: resolved against the page.
+  const auto follow = [&](const char* topic) {
+    emit viewer.anchorClicked(viewer.source().resolved(QUrl(QString::fromLatin1(topic))));
+  };
   const auto top = [&] { return viewer.verticalScrollBar()->value(); };
   follow("#files");
   const int files = top();
