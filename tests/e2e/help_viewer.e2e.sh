@@ -12,7 +12,7 @@ e2e_start_wm
 e2e_start_accessibility
 
 main='^Velora : eBay - A Fast & Advanced eBay Search$'
-about='^Velora : eBay - About$'
+options='^Velora : eBay - Options$'
 help='^Velora Help$'
 tree=$E2E_ROOT/out/tree
 
@@ -31,9 +31,9 @@ expect_position() {
 
 e2e_start
 e2e_wait_window "$main" >/dev/null
-e2e_key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space   # About
-e2e_wait_window "$about" >/dev/null
-e2e_key shift+Tab space                                           # Help (from Close)
+e2e_key shift+Tab shift+Tab space   # Options
+e2e_wait_window "$options" >/dev/null
+e2e_key Tab Tab space               # from OK: Cancel, Help
 hid=$(e2e_wait_window "$help")
 hpid=$(xdotool getwindowpid "$hid")
 E2E_PIDS+=("$hpid")
@@ -64,8 +64,8 @@ expect_position "$topic" "after Back"
 # same viewer comes to the front showing its contents.
 xdotool windowminimize "$hid"
 sleep 0.5
-e2e_wait_window "$about" >/dev/null
-e2e_key space                                                     # Help still has the focus
+e2e_wait_window "$options" >/dev/null   # activated again: the focus is on OK
+e2e_key Tab Tab space               # Help
 deadline=$((SECONDS + E2E_TIMEOUT))
 until [[ $(xdotool getactivewindow 2>/dev/null) == "$hid" ]]; do
   ((SECONDS < deadline)) || e2e_fail "the running help viewer did not come to the front"
