@@ -8,10 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
   fonts-dejavu-core
+  openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time)
 fi
 missing=()
 for p in "${packages[@]}"; do
