@@ -1,6 +1,8 @@
 #include "ui/Form_Shop.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include "ui/Labels.h"
 #include "ui/QtBoxes.h"
 #include "launch/SavedSearch.h"
+#include "redirect/Redirect.h"
 #include "ui/Windows.h"
 #include "ui_Form_Shop.h"
 
@@ -246,6 +249,8 @@ void Form_Shop::ConnectHandlers() {
   // `activated` is the user's choice, also of the entry already chosen.
   connect(ui_->Combo_AuctionType, &QComboBox::activated, this, &Form_Shop::Combo_AuctionType_Click);
   connect(ui_->Combo_Cats, &QComboBox::activated, this, &Form_Shop::Combo_Cats_Click);
+  // The user's edits only: the program's own setText never reads an address.
+  connect(ui_->Text_SearchTerms, &QLineEdit::textEdited, this, &Form_Shop::Text_SearchTerms_Change);
 }
 
 void Form_Shop::InitialiseWindow() {
@@ -323,6 +328,37 @@ void Form_Shop::loadSavedItems(const std::string& sectionID) {
 
 void Form_Shop::SetPhrase(const std::string& phrase) {
   ui_->Text_SearchTerms->setText(FirstCharacters(FromUtf8(phrase), search::kPhraseMaxLength));
+}
+
+bool Form_Shop::ReadSearchAddress(const std::string& address) {
+  const launch::ReadAddressOutcome read = launch::ReadAddress(address, Ini(), context_);
+  if (!read.search) {
+    Message("Velora could not read a search from this address:\r\n" + read.error, search::kStyleExclamation,
+            "Search Read From Address");
+    return false;
+  }
+  search::SearchCriteria criteria = read.search->criteria;
+  criteria.newWindow = ui_->Check_NewWindow->isChecked();  // how to open, not what to search
+  ApplyCriteria(criteria);
+  if (const auto m = launch::LeftOutMessage(read.search->leftOut)) Message(m->text, m->style, m->title);
+  return true;
+}
+
+void Form_Shop::Text_SearchTerms_Change() {
+  // A paste, and of an address: the box then holds the whole clipboard (or
+  // the selection a middle click pastes), cut to the box's length. Typing
+  // an address never triggers this half-way, as it matches no clipboard.
+  const QString text = ui_->Text_SearchTerms->text().trimmed();
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr || text.isEmpty()) return;
+  for (const auto mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+    const QString pasted = clipboard->text(mode);
+    if (FirstCharacters(pasted, search::kPhraseMaxLength).trimmed() != text) continue;
+    const std::string address = ToUtf8(pasted.trimmed());
+    if (!redirect::IsSearchAddress(address)) continue;
+    ReadSearchAddress(address);
+    return;
+  }
 }
 
 void Form_Shop::Combo_AuctionType_Click() {

@@ -132,14 +132,17 @@ e2e_need_display() {
   sleep 0.1
 }
 
-# Makes every way of opening an address fail: the default handler and the
-# opener's fallback both run `false`, so no real browser is ever tried.
+# Makes every way of opening an address fail: the default handler names a
+# program that is not there (so the desktop's launcher has no handler to
+# start), the shared data folders hold no other browser, and the opener's
+# fallbacks run `false`, so no real browser is ever tried.
 e2e_break_browser() {
   local entry
   for entry in "$XDG_DATA_HOME/applications/velora-record-browser.desktop" \
     "$E2E_ROOT/share/applications/velora-record-browser.desktop"; do
-    sed -i 's|^Exec=.*|Exec=false %u|' "$entry"
+    sed -i 's|^Exec=.*|Exec=/nonexistent/velora-browser %u|' "$entry"
   done
+  export XDG_DATA_DIRS=$E2E_ROOT/share
   export BROWSER=false
 }
 

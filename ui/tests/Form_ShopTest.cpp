@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -1194,6 +1196,79 @@ void WhenModalOpens(Act act) {
     ASSERT_NE(modal, nullptr);
     act(modal);
   });
+}
+
+TEST_F(ShopTest, WithoutARedirectHostSearchNowOpensTheSitePage) {
+  context_.redirectHost.clear();
+  W<QLineEdit>("Text_SearchTerms")->setText("red shoes");
+  W<QComboBox>("Combo_SortOptions")->setCurrentIndex(2);
+  form_->show();
+  form_->Command_Search_Click();
+  ASSERT_EQ(browser_.calls.size(), 1U);
+  EXPECT_EQ(browser_.calls[0].address, "https://www.ebay.com/sch/i.html?_nkw=red+shoes&_sacat=0&_sop=15&_ipg=60");
+}
+
+TEST_F(ShopTest, AnAddressPastedAsTheWholePhraseFillsTheForm) {
+  const std::string site =
+      "https://www.ebay.com/sch/i.html?_nkw=red+shoes&_sacat=20081&LH_Auction=1&_sop=15&_udhi=30"
+      "&_from=R40&_trksid=p2334524.m570.l1313&_odkw=red+shoe&_osacat=0";
+  ASSERT_GT(site.size(), 100U);  // longer than the box takes
+  W<QCheckBox>("Check_NewWindow")->setChecked(true);
+  auto* phrase = W<QLineEdit>("Text_SearchTerms");
+  QGuiApplication::clipboard()->setText(QString::fromStdString("  " + site + "\n"));
+  phrase->selectAll();
+  phrase->paste();
+
+  EXPECT_EQ(phrase->text(), "red shoes");
+  EXPECT_EQ(W<QComboBox>("Combo_Cats")->currentIndex(), 1);
+  EXPECT_EQ(W<QComboBox>("Combo_SubCat")->currentIndex(), 0);
+  EXPECT_EQ(W<QComboBox>("Combo_AuctionType")->currentIndex(), 1);
+  EXPECT_EQ(W<QComboBox>("Combo_SortOptions")->currentIndex(), 2);
+  EXPECT_EQ(W<QLineEdit>("Text_MaxPrice")->text(), "30");
+  EXPECT_TRUE(W<QCheckBox>("Check_NewWindow")->isChecked());  // how to open stays the user's
+  EXPECT_TRUE(messages_.shown.empty());
+
+  // What the form cannot hold is listed in one information box.
+  QGuiApplication::clipboard()->setText("https://www.ebay.com/sch/i.html?_nkw=lamp&_sop=12&LH_Sold=1");
+  phrase->selectAll();
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "lamp");
+  ASSERT_EQ(messages_.shown.size(), 1U);
+  EXPECT_EQ(messages_.shown[0].style, 64);
+  EXPECT_NE(messages_.shown[0].text.find("\r\n- the site's sort order “12”"), std::string::npos);
+  EXPECT_NE(messages_.shown[0].text.find("\r\n- sold items only"), std::string::npos);
+}
+
+TEST_F(ShopTest, OnlyAWholePastedAddressIsRead) {
+  auto* phrase = W<QLineEdit>("Text_SearchTerms");
+  const QString site = "https://www.ebay.com/sch/i.html?_nkw=lamp";
+  // Pasted after other text: an odd phrase, but the user's.
+  QGuiApplication::clipboard()->setText(site);
+  phrase->setText("see ");
+  phrase->end(false);
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "see " + site);
+  // Typed: never read half-way.
+  QGuiApplication::clipboard()->setText("something else");
+  phrase->clear();
+  QTest::keyClicks(phrase, site);
+  EXPECT_EQ(phrase->text(), site);
+  // Pasted, but no search address.
+  QGuiApplication::clipboard()->setText("https://www.ebay.com/itm/12345");
+  phrase->selectAll();
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "https://www.ebay.com/itm/12345");
+  EXPECT_EQ(W<QComboBox>("Combo_Cats")->currentIndex(), 0);
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(ShopTest, AnAddressThatCannotBeReadSaysSoAndChangesNothing) {
+  W<QLineEdit>("Text_SearchTerms")->setText("kept");
+  EXPECT_FALSE(form_->ReadSearchAddress("https://www.ebay.com/sch/i.html?_nkw=%ZZ"));
+  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->text(), "kept");
+  ASSERT_EQ(messages_.shown.size(), 1U);
+  EXPECT_EQ(messages_.shown[0].style, 48);
+  EXPECT_NE(messages_.shown[0].text.find("“%ZZ”"), std::string::npos) << messages_.shown[0].text;
 }
 
 TEST(QtBoxesTest, MessageBoxMapsStylesAndAnswers) {
