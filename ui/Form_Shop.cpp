@@ -20,7 +20,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "base/Numeric.h"
