@@ -7,13 +7,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
-  openbox chromium firefox-esr
+  openbox chromium firefox-esr dbus python3
   fonts-dejavu-core
+  openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
-  python3 openssl chromium firefox-esr  # the browser extension: packing, signing, headless runs
+  openssl  # signing the browser extension (python3 packs it; chromium and firefox-esr run it)
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian npm)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
