@@ -9,8 +9,6 @@
       Firefox with Marionette on a loopback port it picks itself; the XPI is
       installed as a temporary add-on and each step runs in the background
       page, reached from the extension's own options page.
-  browser_driver.py capture --port-file FILE --record FILE
-      A loopback HTTP server that appends each request's target to FILE.
 
 Steps, each printed as one line of JSON with its result:
   ping            the background's refresh (asks the host for "ping")
@@ -23,7 +21,6 @@ The browser runs in a process group of its own and is killed with it, by its
 pid, whatever happens; every wait is bounded.
 """
 import argparse
-import http.server
 import json
 import os
 import select
@@ -269,26 +266,6 @@ def run_firefox(args):
         log(f"firefox run took {time.monotonic() - browser.started:.2f} s")
 
 
-def run_capture(args):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        def do_GET(self):
-            with open(args.record, "a") as f:
-                f.write(self.path + "\n")
-            self.send_response(200)
-            self.send_header("Content-Type", "text/plain")
-            self.end_headers()
-            self.wfile.write(b"captured\n")
-
-        def log_message(self, *unused):
-            pass
-
-    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-    with open(args.port_file + ".tmp", "w") as f:
-        f.write(str(server.server_address[1]))
-    os.replace(args.port_file + ".tmp", args.port_file)
-    server.serve_forever()
-
-
 def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="browser", required=True)
@@ -305,11 +282,8 @@ def main():
     p.add_argument("--log-dir", default=".")
     p.add_argument("--wait-file", help="keep the browser up until this file has content")
     p.add_argument("steps", nargs="*")
-    p = sub.add_parser("capture")
-    p.add_argument("--port-file", required=True)
-    p.add_argument("--record", required=True)
     args = parser.parse_args()
-    {"chromium": run_chromium, "firefox": run_firefox, "capture": run_capture}[args.browser](args)
+    {"chromium": run_chromium, "firefox": run_firefox}[args.browser](args)
     return 0
 
 
