@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
-  openbox chromium firefox-esr
+  openbox chromium firefox-esr dbus python3
   fonts-dejavu-core
   openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct Case {
   std::string phrase;  // "" when none
   std::string argument = {};
 };
+
+// The command line itself, for test names and failure messages.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << "ZivavovUri";
+  for (const char* a : c.args) *out << " [" << a << "]";
+}
 
 class CommandLineTest : public ::testing::TestWithParam<Case> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct Case {
   Way way;
   std::vector<std::string> argv;  // for Way::Command
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class NewWindowTable : public ::testing::TestWithParam<Case> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 
@@ -41,6 +43,8 @@ struct Case {
   bool opened;
   std::vector<std::string> calls;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class OpenerTable : public ::testing::TestWithParam<Case> {};
 

@@ -30,7 +30,7 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
-  local status=$?
+  local status=${1:-$?}  # a caller's own EXIT trap passes the status on
   local pid
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The paths without a window never load Qt: the executable itself links no Qt
 # library, and the dynamic loader maps none while --help, --version,
-# --print-url and a launcher's quick search run. A window start does load the
-# windows (and with them Qt), which shows that the watch sees a load at all.
+# --print-url, --print-redirect-url and a launcher's quick search run. A
+# window start does load the windows (and with them Qt), which shows that the
+# watch sees a load at all.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -37,7 +38,8 @@ loaded() {
 }
 
 for run in "help --help" "version --version" "print-url --print-url -sk9 200637954" \
-  "print-phrase --print-url red shoes" "refused --print-url" "quick-search -sk9 200637954"; do
+  "print-phrase --print-url red shoes" "refused --print-url" "redirect-url --print-redirect-url -sk9 200637954" \
+  "quick-search -sk9 200637954"; do
   read -r name arguments <<<"$run"
   # shellcheck disable=SC2086  # the arguments are split on purpose
   libraries=$(loaded "$name" $arguments)
