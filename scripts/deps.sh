@@ -9,10 +9,11 @@ packages=(
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
   openbox chromium firefox-esr dbus python3
   fonts-dejavu-core
+  openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -99,6 +99,7 @@ class Form_Shop final : public QWidget {
   void SetPanelActionsEnabled(bool enabled);
   void ShowListSelection(int row);
   void HidePanel();
+  void SetLoadedName(const std::string& name);  // Label_LoadedOptionName and its tooltip
 
   AppContext& context_;
   std::unique_ptr<Ui::Form_Shop> ui_;

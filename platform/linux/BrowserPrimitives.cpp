@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/HelpChannel.h"
 #include "platform/Browser.h"
 #include "platform/Files.h"
 #include "platform/Module_IEWindows.h"
@@ -96,6 +97,9 @@ class LinuxHelp final : public IHelp {
   LinuxHelp(std::string executable, std::string helpFile)
       : executable_(std::move(executable)), helpFile_(std::move(helpFile)) {}
   void ShowHelp() override {
+    // One viewer serves every Help button: a running one shows its contents
+    // in front, and only without one is a viewer started.
+    if (help_channel::AskRunningViewer()) return;
     const pid_t pid = spawn::Start({executable_, "--help-viewer", helpFile_}, false, false);
     if (pid > 0) spawn::ReapLater(pid);  // never waited on; a failure shows nothing
   }

@@ -2,6 +2,7 @@
 // temporary folder. Nothing here opens a modal box or a browser.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -246,7 +247,6 @@ TEST_F(ShopTest, InitialStateIsTheFactoryForm) {
   EXPECT_FALSE(W<QComboBox>("Combo_SubCat")->isEnabled());
   EXPECT_TRUE(W<QComboBox>("Combo_AuctionType")->isEditable());
   EXPECT_FALSE(W<QComboBox>("Combo_Cats")->isEditable());
-  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->maxLength(), 100);
   EXPECT_TRUE(W<QLabel>("Label_SignIn")->isHidden());
   EXPECT_TRUE(W<QGroupBox>("Frame_Load")->isHidden());
   EXPECT_FALSE(W<QGroupBox>("Frame_Load")->isEnabled());
@@ -255,6 +255,81 @@ TEST_F(ShopTest, InitialStateIsTheFactoryForm) {
   EXPECT_TRUE(B("Command_Search")->font().bold());
   EXPECT_TRUE(B("Command_LoadSearch")->font().bold());
   EXPECT_TRUE(W<QLabel>("Label_SearchFor")->font().bold());
+}
+
+// The phrase box counts characters (code points) as the command line does:
+// an emoji is one character, not two.
+TEST_F(ShopTest, PhraseBoxKeepsAHundredCharacters) {
+  struct Case {
+    const char* what;
+    QString typed;
+    qsizetype kept;  // characters
+  };
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const Case cases[] = {
+      {"sixty emoji", emoji.repeated(60), 60},
+      {"a hundred and twenty emoji", emoji.repeated(120), 100},
+      {"a hundred letters", QString(100, QLatin1Char('W')), 100},
+      {"a hundred and one letters", QString(101, QLatin1Char('W')), 100},
+  };
+  auto* box = W<QLineEdit>("Text_SearchTerms");
+  // One key press per character, as a keyboard (or an input method) sends it.
+  const auto type = [box](const QString& text) {
+    for (const uint cp : text.toUcs4()) {
+      const char32_t c = cp;
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+      QApplication::sendEvent(box, &press);
+    }
+  };
+  for (const Case& c : cases) {
+    box->clear();
+    type(c.typed);
+    EXPECT_EQ(box->text().toUcs4().size(), c.kept) << c.what << " typed";
+    form_->SetPhrase(c.typed.toStdString());
+    EXPECT_EQ(box->text().toUcs4().size(), c.kept) << c.what << " from the command line";
+    EXPECT_EQ(box->text(), c.typed.left(box->text().size())) << c.what;
+  }
+  // Typing into a full box in the middle keeps the old text as it was.
+  box->setText(QString(100, QLatin1Char('W')));
+  box->setCursorPosition(10);
+  type(QStringLiteral("x"));
+  box->insert(QString(5, QLatin1Char('y')));  // a paste
+  EXPECT_EQ(box->text(), QString(100, QLatin1Char('W')));
+}
+
+// A screen reader hears each input by its visible label.
+TEST_F(ShopTest, InputsAreNamedByTheirLabels) {
+  const std::pair<const char*, const char*> names[] = {
+      {"Text_SearchTerms", "Search For"},       {"Combo_Cats", "Search In"},
+      {"Combo_SubCat", "Subcategories"},        {"Text_MinPrice", "Minimum Price"},
+      {"Text_MaxPrice", "Maximum Price"},       {"Combo_AuctionType", "Auction Type Options"},
+      {"Combo_SortOptions", "Sort Options"},    {"Combo_DisplayHours", "Display listings ending in"},
+      {"Combo_PageResults", "Results per page"}, {"ListLoadOptions", "Saved searches"},
+  };
+  for (const auto& [name, label] : names) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W<QWidget>(name));
+    ASSERT_NE(accessible, nullptr) << name;
+    EXPECT_EQ(accessible->text(QAccessible::Name), label) << name;
+  }
+  // A list keeps its shown entry as its value.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(W<QWidget>("Combo_PageResults"))->text(QAccessible::Value), "50");
+}
+
+// A long loaded name never widens the window; the label shows what fits and
+// the tooltip the whole name.
+TEST_F(ShopTest, ALongLoadedNameKeepsTheWindowSize) {
+  const std::string name(100, 'W');
+  WriteFile("[SavedSearches]\n" + name + "=100\n[100]\nSF=wide\n");
+  ShowActive();
+  const QSize before = form_->size();
+  const int minimumBefore = form_->minimumSizeHint().width();
+  B("Command_Load")->click();
+  B("Command_LoadEdit")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(W<QLabel>("Label_LoadedOptionName")->text().toStdString(), name);
+  EXPECT_EQ(W<QLabel>("Label_LoadedOptionName")->toolTip().toStdString(), name);
+  EXPECT_EQ(form_->minimumSizeHint().width(), minimumBefore);
+  EXPECT_EQ(form_->size(), before);
 }
 
 TEST_F(ShopTest, ControlsCarryTheirCaptionsAndTooltips) {
@@ -299,7 +374,7 @@ TEST_F(ShopTest, ControlsCarryTheirCaptionsAndTooltips) {
 TEST_F(ShopTest, FocusMovesInTheTabIndexOrder) {
   const std::vector<std::string> expected = {
       "Text_SearchTerms", "Check_TitleDesc", "Combo_Cats", "Combo_SubCat", "Text_MinPrice", "Text_MaxPrice",
-      "Check_PayPal", "Check_GetItFast", "Combo_AuctionType", "Combo_SortOptions", "Combo_DisplayHours",
+      "Check_PayPal", "Label_PayPal2", "Check_GetItFast", "Combo_AuctionType", "Combo_SortOptions", "Combo_DisplayHours",
       "Combo_PageResults", "Check_NewWindow", "ListLoadOptions", "Command_LoadSearch", "Command_LoadEdit",
       "Command_LoadIcon", "Command_LoadDelete", "Command_LoadCancel", "Command_LoadHelp", "Command_Search",
       "Command_Load", "Command_JumpEbay", "Command_About", "Command_SetDefault", "Command_Save",
@@ -311,12 +386,12 @@ TEST_F(ShopTest, FocusMovesInTheTabIndexOrder) {
     const std::string name = w->objectName().toStdString();
     const bool control = name.rfind("Text_", 0) == 0 || name.rfind("Check_", 0) == 0 ||
                          name.rfind("Combo_", 0) == 0 || name.rfind("Command_", 0) == 0 ||
-                         name == "ListLoadOptions";
+                         name == "ListLoadOptions" || name == "Label_PayPal2";
     if (control && (w->focusPolicy() & Qt::TabFocus)) order.push_back(name);
     w = w->nextInFocusChain();
   } while (w != start && order.size() < 100);
   EXPECT_EQ(order, expected);
-  for (const char* label : {"Label_SearchFor", "Label_PayPal2", "Label_PayPal3", "Label_SignIn"}) {
+  for (const char* label : {"Label_SearchFor", "Label_PayPal3", "Label_SignIn"}) {
     EXPECT_EQ(W<QWidget>(label)->focusPolicy(), Qt::NoFocus) << label;
   }
 }
@@ -516,6 +591,14 @@ TEST_F(ShopTest, JumpPayPalAndCancel) {
   // The end of the PayPal caption toggles the check box like its start.
   QTest::mouseClick(W<QLabel>("Label_PayPal3"), Qt::LeftButton);
   EXPECT_TRUE(W<QCheckBox>("Check_PayPal")->isChecked());
+  // From the keyboard the link opens on Enter and on Space.
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QTest::keyClick(W<QLabel>("Label_PayPal2"), key);
+  }
+  ASSERT_EQ(browser_.calls.size(), 3U);
+  EXPECT_EQ(browser_.calls[2].address, "https://paypal.test/referral");
+  browser_.calls.resize(1);
+  EXPECT_EQ(closes_.closed, 0);
 
   B("Command_JumpEbay")->click();
   ASSERT_EQ(browser_.calls.size(), 2U);
@@ -885,6 +968,36 @@ TEST_F(ShopTest, EditLoadsTheSearchAndHidesThePanel) {
   EXPECT_EQ(Focus(), B("Command_Load"));
   EXPECT_EQ(closes_.closed, 0);
   EXPECT_TRUE(browser_.calls.empty());
+}
+
+// A click on the blank part of the list clears the selection: the actions on
+// an entry are disabled, and Edit or Search run anyway change nothing.
+TEST_F(ShopTest, PanelActionsFollowTheSelection) {
+  WriteFile(kThreeSearches);
+  ShowActive();
+  W<QLineEdit>("Text_SearchTerms")->setText("unsaved phrase");
+  B("Command_Load")->click();
+  auto* list = W<QListWidget>("ListLoadOptions");
+  const QRect last = list->visualItemRect(list->item(list->count() - 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+  ASSERT_TRUE(list->selectedItems().isEmpty());
+  for (const char* name : {"Command_LoadSearch", "Command_LoadEdit", "Command_LoadIcon", "Command_LoadDelete"}) {
+    EXPECT_FALSE(B(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(B("Command_LoadCancel")->isEnabled());
+  QTest::keyClick(list, Qt::Key_Return);
+  form_->Command_LoadEdit_Click();
+  form_->Command_LoadSearch_Click();
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_TRUE(browser_.calls.empty());
+  EXPECT_TRUE(W<QLabel>("Label_LoadedOptionName")->text().isEmpty());
+
+  list->setCurrentRow(1);
+  for (const char* name : {"Command_LoadSearch", "Command_LoadEdit", "Command_LoadIcon", "Command_LoadDelete"}) {
+    EXPECT_TRUE(B(name)->isEnabled()) << name;
+  }
+  B("Command_LoadCancel")->click();
+  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->text(), "unsaved phrase");
 }
 
 TEST_F(ShopTest, DeleteRemovesNameAndSectionAndSelectsTheEntryBefore) {
