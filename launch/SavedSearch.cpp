@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Numeric.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
 
@@ -23,25 +24,80 @@ search::StoredLocation ReadStoredLocation(storage::cInifile& ini, const std::str
   return location;
 }
 
-std::optional<std::string> SearchAddress(const search::SearchCriteria& criteria, storage::cInifile& ini,
-                                         const SearchSetup& setup) {
-  const search::StoredLocation location = ReadStoredLocation(ini, setup.optionsPath);
-  auto composed = search::ComposeSearch(criteria, location, setup.redirectHost);
+std::optional<std::string> ComposeAddress(const search::SearchCriteria& criteria,
+                                          const search::StoredLocation& location, const SearchSetup& setup,
+                                          AddressKind kind) {
+  const bool builtIn = setup.redirectHost.empty();
+  const std::string_view host = builtIn ? kLocalServiceHost : std::string_view(setup.redirectHost);
+  auto composed = search::ComposeSearch(criteria, location, host);
   if (!composed) return std::nullopt;
-  return std::move(composed->address);
+  if (!builtIn || kind == AddressKind::Redirect) return std::move(composed->address);
+
+  auto site = redirect::ResolveRedirect(composed->address, setup.site);
+  if (!site) {
+    // Only a stored location can break the query's shape (it is sent as
+    // stored, and a hand-edited one may hold "|"). An unreadable location
+    // is no location: the search goes out without it.
+    composed = search::ComposeSearch(criteria, {}, host);
+    if (composed) site = redirect::ResolveRedirect(composed->address, setup.site);
+    if (!site) return std::nullopt;
+  }
+  return std::move(*site.value);
+}
+
+std::optional<std::string> SearchAddress(const search::SearchCriteria& criteria, storage::cInifile& ini,
+                                         const SearchSetup& setup, AddressKind kind) {
+  return ComposeAddress(criteria, ReadStoredLocation(ini, setup.optionsPath), setup, kind);
 }
 
 CheckedSearch CheckAndCompose(const search::SearchCriteria& criteria, storage::cInifile& ini,
-                              const SearchSetup& setup) {
+                              const SearchSetup& setup, AddressKind kind, std::optional<std::int32_t> location) {
   CheckedSearch result;
   result.failure = search::CheckSearch(criteria);
   if (result.failure != search::CheckFailure::None) return result;
-  if (auto address = SearchAddress(criteria, ini, setup)) {
+  const search::StoredLocation used =
+      location ? search::StoredLocation{"0", std::to_string(*location)} : ReadStoredLocation(ini, setup.optionsPath);
+  if (auto address = ComposeAddress(criteria, used, setup, kind)) {
     result.address = std::move(*address);
   } else {
     result.failure = search::CheckFailure::PriceFormat;
   }
   return result;
+}
+
+ReadAddressOutcome ReadAddress(std::string_view address, storage::cInifile& ini, const SearchSetup& setup) {
+  ReadAddressOutcome outcome;
+  auto read = redirect::ReadBackAddress(address, setup.site);
+  if (!read) {
+    outcome.error = std::move(read.error);
+    return outcome;
+  }
+  AddressSearch found;
+  found.criteria = std::move(read.value->criteria);
+  found.leftOut = std::move(read.value->leftOut);
+  found.location = read.value->location;
+  // The ship-to location is a preference of every search, not part of one:
+  // say so only when the address asks for another one than is set.
+  if (found.location) {
+    const search::StoredLocation stored = ReadStoredLocation(ini, setup.optionsPath);
+    const bool same = IsNumeric(stored.locationIdx) && stored.location == std::to_string(*found.location);
+    if (!same) {
+      found.leftOut.push_back("the ship-to location “" + redirect::LocationName(*found.location) +
+                              "”: Velora's Options set the location for every search");
+    }
+  }
+  outcome.search = std::move(found);
+  return outcome;
+}
+
+std::optional<search::Message> LeftOutMessage(const std::vector<std::string>& leftOut) {
+  if (leftOut.empty()) return std::nullopt;
+  search::Message message;
+  message.title = "Search Read From Address";
+  message.text = "The search form has no place for these parts of the address, so they were left out:";
+  for (const auto& part : leftOut) message.text += "\r\n- " + part;
+  message.style = search::kStyleInformation;
+  return message;
 }
 
 }  // namespace velora::launch

@@ -37,4 +37,13 @@ const std::array<OptionEntry, 4> kPageResults = {{
     {"200", 200},
 }};
 
+const std::array<OptionEntry, 6> kLocations = {{
+    {"United States", 1},
+    {"Canada", 2},
+    {"United Kingdom", 3},
+    {"Australia", 15},
+    {"Any Country/Region", -15},
+    {"APO / FPO", 225},
+}};
+
 }  // namespace velora::search

@@ -32,6 +32,10 @@ extern const std::array<OptionEntry, 8> kDisplayHours;
 // Combo_PageResults, initial position 1 ("50"); item data is the number sent.
 extern const std::array<OptionEntry, 4> kPageResults;
 
+// The options window's ship-to locations: the text and the code a search
+// sends as "LOC" (position = "LocationIDX").
+extern const std::array<OptionEntry, 6> kLocations;
+
 inline constexpr int kInitialAuctionType = 0;
 inline constexpr int kInitialSortOption = 0;
 inline constexpr int kInitialDisplayHours = 0;

@@ -1,10 +1,10 @@
 #include "search/Query.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
+#include "base/CodePage.h"
 #include "base/Numeric.h"
 #include "catalog/Categories.h"
 
@@ -122,61 +122,8 @@ namespace Module_Safe {
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F and the characters they stand for. The five
-// bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map
-// to the control characters of the same number, as Windows' own conversion
-// does, so those characters keep a single byte too.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-// The Windows-1252 byte of a character, or -1 when the code page has none.
-int Cp1252Byte(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-    if (kCp1252High[i] == cp) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `s` and its code
-// point; 0 when the first byte does not start one (stray continuation byte,
-// overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t DecodeUtf8(std::string_view s, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t len = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1Fu;
-    min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0Fu;
-    min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07u;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < len) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
+using velora::Cp1252Byte;
+using velora::DecodeUtf8;
 
 bool IsAsciiLetterOrDigit(char32_t cp) {
   return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9');

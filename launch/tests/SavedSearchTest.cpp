@@ -132,4 +132,71 @@ TEST_F(SubmissionTest, APriceBeyondTheWholeNumberRangeGivesNoAddress) {
   EXPECT_FALSE(SearchAddress(criteria, ini_, context));
 }
 
+TEST_F(SubmissionTest, WithoutAHostTheSitePageIsOpenedAndTheRedirectAddressNamesTheLocalService) {
+  Write(
+      "[Global]\nLocation=15\nLocationIDX=3\n"
+      "[Lamp]\nSF=lamp|shade\nSTD=0\nAT=0\nSO=0\nSI=0\nSI2=-1\nMaxP=\nMinP=\nPP=1\nNW=0\nLOI=6\nGIF=1\nRPP="
+      "2\n");
+  SearchSetup context;
+  context.optionsPath = path_;
+  const SearchCriteria lamp = ReadStoredSearch(ini_, path_, "Lamp");
+  EXPECT_EQ(SearchAddress(lamp, ini_, context),
+            "https://www.ebay.com/sch/i.html?_nkw=lamp%7Cshade&_sacat=0&_sop=1&LH_Time=1&_ftrt=901&_ftrv=12"
+            "&LH_AvailTo=1&_saact=15&_ipg=120");
+  EXPECT_EQ(SearchAddress(lamp, ini_, context, AddressKind::Redirect),
+            "http://127.0.0.1:8480/eb/eb.asp?v=1.0&encvar="
+            "SF%7Clamp%01shade%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C1%7CLOI%7C6%7CLOC%7C15%7CRPP%"
+            "7C100%7CGIF%7C1");
+  // With a host, both kinds are the redirect address on it.
+  context.redirectHost = "redirect.test";
+  EXPECT_EQ(SearchAddress(lamp, ini_, context), SearchAddress(lamp, ini_, context, AddressKind::Redirect));
+  EXPECT_EQ(SearchAddress(lamp, ini_, context)->rfind("http://redirect.test/eb/eb.asp?v=1.0&encvar=SF%7Clamp", 0), 0u);
+
+  // The site settings travel with the setup.
+  context.redirectHost.clear();
+  context.site.siteAddress = "http://127.0.0.1:9/s";
+  const CheckedSearch checked = CheckAndCompose(lamp, ini_, context, AddressKind::Opened, 2);
+  EXPECT_EQ(checked.failure, velora::search::CheckFailure::None);
+  EXPECT_EQ(checked.address, "http://127.0.0.1:9/s?_nkw=lamp%7Cshade&_sacat=0&_sop=1&LH_Time=1&_ftrt=901&_ftrv=12"
+                             "&LH_AvailTo=1&_saact=2&_ipg=120");
+}
+
+TEST_F(SubmissionTest, AStoredLocationThatBreaksTheQueryIsLeftOutOfTheSitePage) {
+  SearchSetup context;
+  context.optionsPath = path_;
+  SearchCriteria criteria;
+  criteria.phrase = "x";
+  for (const char* location : {"1|2", "|"}) {
+    Write(std::string("[Global]\nLocationIDX=0\nLocation=") + location + "\n");
+    EXPECT_EQ(SearchAddress(criteria, ini_, context), "https://www.ebay.com/sch/i.html?_nkw=x&_sacat=0&_sop=1&_ipg=60")
+        << location;
+  }
+}
+
+TEST_F(SubmissionTest, ReadingAnAddressNotesWhatTheFormCannotHold) {
+  SearchSetup context;
+  context.optionsPath = path_;
+  Write("[Global]\nLocation=15\nLocationIDX=3\n");
+
+  // The stored location asked for again: nothing to say.
+  auto read = ReadAddress("https://www.ebay.com/sch/i.html?_nkw=x&LH_AvailTo=1&_saact=15", ini_, context);
+  ASSERT_TRUE(read.search);
+  EXPECT_EQ(read.search->criteria.phrase, "x");
+  EXPECT_TRUE(read.search->leftOut.empty());
+  EXPECT_FALSE(LeftOutMessage(read.search->leftOut));
+
+  read = ReadAddress("https://www.ebay.com/sch/i.html?_nkw=x&LH_AvailTo=1&_saact=2&_sop=12", ini_, context);
+  ASSERT_TRUE(read.search);
+  EXPECT_EQ(read.search->location, 2);
+  const auto message = LeftOutMessage(read.search->leftOut);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->style, velora::search::kStyleInformation);
+  EXPECT_NE(message->text.find("\r\n- the site's sort order “12”"), std::string::npos) << message->text;
+  EXPECT_NE(message->text.find("\r\n- the ship-to location “Canada”"), std::string::npos) << message->text;
+
+  read = ReadAddress("https://www.ebay.com/itm/1", ini_, context);
+  EXPECT_FALSE(read.search);
+  EXPECT_FALSE(read.error.empty());
+}
+
 }  // namespace

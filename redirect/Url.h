@@ -1,0 +1,56 @@
+// Address pieces the translation needs: splitting an http(s) address and its
+// query, percent escapes both ways, bytes to text, strict whole numbers.
+// Internal to redirect/; nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::redirect::url {
+
+struct Parts {
+  std::string host;       // lower-case, without user info, port or a final "."
+  std::string_view path;  // "/" when the address has none
+  std::string_view query; // after "?", before "#"; empty when none
+};
+
+// An absolute http or https address; nullopt for anything else, and for an
+// address holding blanks or control characters.
+std::optional<Parts> Split(std::string_view address);
+
+struct Param {
+  std::string_view name;
+  std::string_view value;  // still encoded
+};
+// The "&"-separated parameters of a query, empty pieces skipped.
+std::vector<Param> SplitQuery(std::string_view query);
+
+// Undoes %XX escapes (and "+" as a space when asked). On a bad escape,
+// nullopt and `error` says which.
+std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace, std::string& error);
+
+// Decoded bytes as UTF-8 text: a well-formed UTF-8 sequence for a character
+// the single-byte code page lacks is read as UTF-8 (that is how the encoder
+// writes such characters); every other byte as its Windows-1252 character.
+std::string BytesToText(std::string_view bytes);
+
+// Bytes that should be UTF-8 (the site's own addresses) as UTF-8 text: a
+// well-formed sequence stays, any other byte is read as its Windows-1252
+// character, so the result is always valid UTF-8.
+std::string Utf8Text(std::string_view bytes);
+
+// A parameter value for the site: UTF-8 bytes as %XX, a space as "+",
+// letters, digits and "-._~" as they are.
+std::string FormEncode(std::string_view text);
+
+// "-"? digits, in the signed 32-bit range; nothing else (no blanks, no "+").
+std::optional<std::int32_t> WholeNumber(std::string_view text);
+
+// A piece of outside text fit to quote in a message: at most 40 characters,
+// control characters shown as "?".
+std::string Quote(std::string_view text);
+
+}  // namespace velora::redirect::url
