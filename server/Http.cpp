@@ -138,18 +138,20 @@ namespace {
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  out.reserve(text.size() + 32);
+  for (;;) {
+    const std::size_t special = text.find_first_of("&<>\"'");
+    out.append(text.substr(0, special));
+    if (special == std::string_view::npos) return out;
+    switch (text[special]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      default: out += "&#39;"; break;
     }
+    text.remove_prefix(special + 1);
   }
-  return out;
 }
 
 void SetBody(Response& response, bool head, std::string body) {
@@ -316,10 +318,8 @@ void Serialize(const Response& response, int version, bool keepAlive, std::strin
   out += response.body;
 }
 
-std::string LogSafe(std::string_view text) {
+void AppendLogSafe(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
   for (unsigned char c : text) {
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
       out += "\\x";
@@ -329,6 +329,12 @@ std::string LogSafe(std::string_view text) {
       out += static_cast<char>(c);
     }
   }
+}
+
+std::string LogSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendLogSafe(out, text);
   return out;
 }
 

@@ -110,5 +110,6 @@ std::string_view TargetPath(std::string_view target);
 // `text` with bytes outside printable ASCII, '"' and '\' written as \xHH, so
 // a hostile path cannot forge log lines.
 std::string LogSafe(std::string_view text);
+void AppendLogSafe(std::string& out, std::string_view text);
 
 }  // namespace velora::server

@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,14 @@ void AppendLogTime(std::string& out) {
   out += millis;
 }
 
+void AppendNumber(std::string& out, std::uint64_t value) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+constexpr std::uint64_t Pow10(int n) { return n == 0 ? 1 : 10 * Pow10(n - 1); }
+
 unsigned CoresAvailable() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -101,7 +110,8 @@ class Server::Core {
         control_(asio::make_strand(ioc_)),
         signals_(control_),
         drainTimer_(control_),
-        config_(std::make_shared<const ServerConfig>(std::move(config))) {}
+        config_(std::make_shared<const ServerConfig>(std::move(config))),
+        singleThread_(Threads(startConfig_) == 1) {}
 
   static unsigned Threads(const ServerConfig& config) { return config.threads ? config.threads : CoresAvailable(); }
 
@@ -157,6 +167,7 @@ class Server::Core {
   std::mutex configMutex_;
   std::shared_ptr<const ServerConfig> config_;
   std::atomic<std::uint64_t> generation_{0};
+  bool singleThread_;
 
   std::mutex connectionsMutex_;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
@@ -297,21 +308,31 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     Serialize(response, version, keepAlive, HttpDate(), out_);
     const auto latency = Clock::now() - requestStart_;
     core_.metrics.CountRequest(response.status, latency, response.decodeError);
-    std::string line;
-    line.reserve(128 + target.size());
+    // One reused buffer per thread: a log line costs no allocation.
+    thread_local std::string line;
+    line.clear();
     AppendLogTime(line);
     line += ' ';
     line += peer_;
     line += " \"";
-    line += LogSafe(method);
+    AppendLogSafe(line, method);
     line += ' ';
-    line += LogSafe(core_.logQueries() ? target : TargetPath(target));
+    AppendLogSafe(line, core_.logQueries() ? target : TargetPath(target));
     line += "\" ";
-    line += std::to_string(response.status);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, " %.6f\n",
-                  std::chrono::duration<double>(latency).count());
-    line += seconds;
+    AppendNumber(line, static_cast<std::uint64_t>(response.status));
+    // Latency in seconds with six decimals, without the printf machinery.
+    const auto micros = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(latency).count() < 0
+            ? 0
+            : std::chrono::duration_cast<std::chrono::microseconds>(latency).count());
+    line += ' ';
+    AppendNumber(line, micros / 1000000);
+    char fraction[8];
+    const std::uint64_t rest = micros % 1000000;
+    for (int i = 5; i >= 0; --i) fraction[i] = static_cast<char>('0' + (rest / Pow10(5 - i)) % 10);
+    line += '.';
+    line.append(fraction, 6);
+    line += '\n';
     core_.Log(line);
   }
 
@@ -500,7 +521,11 @@ bool Server::Core::Bind(std::string& error) {
 }
 
 void Server::Core::Accept(Listener& listener) {
-  listener.acceptor.async_accept(asio::make_strand(ioc_), [this, &listener](error_code ec, tcp::socket socket) {
+  // With one thread every handler already runs in turn; strands would only
+  // add a lock and a queue to each of them.
+  const asio::any_io_executor executor =
+      singleThread_ ? asio::any_io_executor(ioc_.get_executor()) : asio::any_io_executor(asio::make_strand(ioc_));
+  listener.acceptor.async_accept(executor, [this, &listener](error_code ec, tcp::socket socket) {
     if (draining_ || !listener.acceptor.is_open()) return;
     if (ec) {
       if (ec == asio::error::operation_aborted) return;

@@ -83,7 +83,8 @@ class ServerProcess {
       kill(pid_, SIGKILL);
       WaitExit(10s);
     }
-    for (auto& t : readers_) t.join();
+    for (auto& t : readers_)
+      if (t.joinable()) t.join();
   }
 
   const std::string& firstLine() const { return firstLine_; }
@@ -107,6 +108,9 @@ class ServerProcess {
     const auto deadline = Clock::now() + limit;
     while (!Exited() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
     if (!status_) return std::nullopt;
+    // All its output is in once the pipes reach their end.
+    for (auto& t : readers_)
+      if (t.joinable()) t.join();
     return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
   }
   std::string Stdout() {
