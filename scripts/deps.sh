@@ -9,9 +9,11 @@ packages=(
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
   fonts-dejavu-core
   dpkg-dev file lintian appstream
+  libboost1.81-dev python3 chromium
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian
+             wrk nginx-light curl systemd)
 fi
 missing=()
 for p in "${packages[@]}"; do
