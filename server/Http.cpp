@@ -2,7 +2,9 @@
 
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/http/error.hpp>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace velora::server {
 
@@ -19,32 +21,37 @@ HeadScan ScanHead(std::string_view bytes, std::size_t& scanned) {
     scan.reason = std::move(reason);
     return scan;
   };
-  const std::size_t n = bytes.size();
-  std::size_t i = scanned;
-  for (; i < n; ++i) {
-    if (i >= kMaxHeadBytes) return bad(431, "the request head is longer than 8 KiB");
-    const char c = bytes[i];
-    if (c == '\0') return bad(400, "a NUL byte in the request head");
-    if (c == '\r') {
-      if (i + 1 == n) break;  // its LF may still come
-      if (bytes[i + 1] != '\n') return bad(400, "a CR not followed by LF in the request head");
-      continue;
-    }
-    if (c == '\n') {
-      if (i == 0 || bytes[i - 1] != '\r') return bad(400, "a line ending in a bare LF");
-      if (i >= 3 && bytes[i - 2] == '\n' && bytes[i - 3] == '\r') {
-        scanned = i + 1;
-        HeadScan scan;
-        scan.state = HeadScan::State::Complete;
-        scan.length = i + 1;
-        return scan;
-      }
-      continue;
-    }
-    if ((c == ' ' || c == '\t') && i >= 2 && bytes[i - 1] == '\n')
+  // Line by line with memchr, which looks at many bytes at a time; `scanned`
+  // stays at the start of the first line not yet complete.
+  const char* const data = bytes.data();
+  const std::size_t limit = std::min(bytes.size(), kMaxHeadBytes);
+  std::size_t line = scanned;
+  while (line < limit) {
+    const void* lf = std::memchr(data + line, '\n', limit - line);
+    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : limit;
+    if (line > 0 && (data[line] == ' ' || data[line] == '\t') && line < end)
       return bad(400, "a header line starting with a blank (obsolete line folding)");
+    // Within the line (its CR LF aside): no NUL, no CR. The first one found
+    // is the one reported, however the bytes came in.
+    const std::size_t body = lf && end > line && data[end - 1] == '\r' ? end - 1 : end;
+    const char* nul = static_cast<const char*>(std::memchr(data + line, '\0', body - line));
+    const char* cr = static_cast<const char*>(std::memchr(data + line, '\r', body - line));
+    if (cr && !lf && cr == data + limit - 1) cr = nullptr;  // its LF may still come
+    if (nul && (!cr || nul < cr)) return bad(400, "a NUL byte in the request head");
+    if (cr) return bad(400, "a CR not followed by LF in the request head");
+    if (!lf) break;
+    if (end == line || data[end - 1] != '\r') return bad(400, "a line ending in a bare LF");
+    if (end == line + 1) {  // the empty line: the head is complete
+      scanned = end + 1;
+      HeadScan scan;
+      scan.state = HeadScan::State::Complete;
+      scan.length = end + 1;
+      return scan;
+    }
+    line = end + 1;
   }
-  scanned = i;
+  scanned = line;
+  if (bytes.size() >= kMaxHeadBytes) return bad(431, "the request head is longer than 8 KiB");
   return {};
 }
 
@@ -70,8 +77,8 @@ class HeadParser final : public bhttp::basic_parser<true> {
  private:
   void on_request_impl(bhttp::verb, beast::string_view method, beast::string_view target, int version,
                        beast::error_code&) override {
-    request.method.assign(method.data(), method.size());
-    request.target.assign(target.data(), target.size());
+    request.method = std::string_view(method.data(), method.size());
+    request.target = std::string_view(target.data(), target.size());
     request.version = version;
   }
   void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
@@ -127,7 +134,7 @@ ParsedHead ParseHead(std::string_view head) {
   if (parser.hosts > 1) return Refuse(400, "more than one Host header");
   ParsedHead parsed;
   parsed.ok = true;
-  parsed.request = std::move(parser.request);
+  parsed.request = parser.request;
   parsed.request.keepAlive = parser.keep_alive();
   return parsed;
 }
@@ -136,13 +143,11 @@ ParsedHead ParseHead(std::string_view head) {
 
 namespace {
 
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 32);
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
   for (;;) {
     const std::size_t special = text.find_first_of("&<>\"'");
     out.append(text.substr(0, special));
-    if (special == std::string_view::npos) return out;
+    if (special == std::string_view::npos) return;
     switch (text[special]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -154,16 +159,25 @@ std::string HtmlEscape(std::string_view text) {
   }
 }
 
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 32);
+  AppendHtmlEscaped(out, text);
+  return out;
+}
+
 void SetBody(Response& response, bool head, std::string body) {
   response.contentLength = body.size();
   if (!head) response.body = std::move(body);
 }
 
+constexpr std::string_view kPlain = "text/plain; charset=utf-8";
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+
 Response TextResponse(int status, bool head, std::string body) {
   Response response;
   response.status = status;
-  response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-  response.headers.emplace_back("Cache-Control", "no-store");
+  response.contentType = kPlain;
   SetBody(response, head, std::move(body));
   return response;
 }
@@ -173,8 +187,7 @@ Response TextResponse(int status, bool head, std::string body) {
 Response ErrorPage(int status, std::string_view reason, const redirect::Settings& settings, bool head) {
   Response response;
   response.status = status;
-  response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
-  response.headers.emplace_back("Cache-Control", "no-store");
+  response.contentType = kHtml;
   const std::string site = HtmlEscape(settings.siteAddress);
   std::string body;
   body.reserve(400 + reason.size() + 2 * site.size());
@@ -191,6 +204,23 @@ Response ErrorPage(int status, std::string_view reason, const redirect::Settings
   body += "</a>.</p></body></html>\n";
   SetBody(response, head, std::move(body));
   return response;
+}
+
+constexpr std::string_view kNoteStart = "<a href=\"";
+constexpr std::string_view kNoteEnd = "\">Found</a>\n";
+
+std::size_t HtmlEscapedSize(std::string_view text) {
+  std::size_t size = text.size();
+  for (char c : text) {
+    switch (c) {
+      case '&': size += 4; break;
+      case '<': case '>': size += 3; break;
+      case '"': size += 5; break;
+      case '\'': size += 4; break;
+      default: break;
+    }
+  }
+  return size;
 }
 
 Response Redirect(std::string_view target, const redirect::Settings& settings, bool head) {
@@ -218,13 +248,10 @@ Response Redirect(std::string_view target, const redirect::Settings& settings, b
     if (c < 0x20 || c == 0x7f) return refuse("The search leads to an address that cannot be sent.");
   Response response;
   response.status = 302;
-  response.headers.emplace_back("Location", std::move(*site.value));
-  response.headers.emplace_back("Cache-Control", "no-store");
-  response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
-  std::string body = "<a href=\"";
-  body += HtmlEscape(response.headers.front().second);
-  body += "\">Found</a>\n";
-  SetBody(response, head, std::move(body));
+  response.location = std::move(*site.value);
+  response.contentType = kHtml;
+  response.contentLength = kNoteStart.size() + HtmlEscapedSize(response.location) + kNoteEnd.size();
+  response.foundNote = !head;
   return response;
 }
 
@@ -252,7 +279,7 @@ Response HandleRequest(const Request& request, const HandlerContext& context) {
     response = TextResponse(404, head, "Not found\n");
   } else if (!readOnly) {
     response = TextResponse(405, head, "Method not allowed\n");
-    response.headers.emplace_back("Allow", "GET, HEAD");
+    response.allow = "GET, HEAD";
   } else if (path == "/eb/eb.asp") {
     // The path is a view into the target; the query follows it.
     const std::size_t start = static_cast<std::size_t>(path.data() - request.target.data());
@@ -261,7 +288,7 @@ Response HandleRequest(const Request& request, const HandlerContext& context) {
     response = TextResponse(200, head, "ok\n");
   } else {
     response = TextResponse(200, head, context.metricsText ? context.metricsText() : std::string());
-    response.headers.front().second = "text/plain; version=0.0.4; charset=utf-8";
+    response.contentType = "text/plain; version=0.0.4; charset=utf-8";
   }
   response.close = !request.keepAlive;
   return response;
@@ -288,6 +315,12 @@ std::string_view ReasonPhrase(int status) {
 }
 
 void Serialize(const Response& response, int version, bool keepAlive, std::string_view date, std::string& out) {
+  const auto header = [&out](std::string_view name, std::string_view value) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  };
   out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, response.status);
@@ -295,17 +328,11 @@ void Serialize(const Response& response, int version, bool keepAlive, std::strin
   out += ' ';
   out += ReasonPhrase(response.status);
   out += "\r\nServer: velora-redirect\r\n";
-  if (!date.empty()) {
-    out += "Date: ";
-    out += date;
-    out += "\r\n";
-  }
-  for (const auto& [name, value] : response.headers) {
-    out += name;
-    out += ": ";
-    out += value;
-    out += "\r\n";
-  }
+  if (!date.empty()) header("Date", date);
+  if (!response.location.empty()) header("Location", response.location);
+  if (response.noStore) header("Cache-Control", "no-store");
+  if (!response.contentType.empty()) header("Content-Type", response.contentType);
+  if (!response.allow.empty()) header("Allow", response.allow);
   out += "Content-Length: ";
   const auto [lengthEnd, ec2] = std::to_chars(digits, digits + sizeof digits, response.contentLength);
   out.append(digits, lengthEnd);
@@ -315,7 +342,13 @@ void Serialize(const Response& response, int version, bool keepAlive, std::strin
     out += "\r\nConnection: keep-alive";
   }
   out += "\r\n\r\n";
-  out += response.body;
+  if (response.foundNote) {
+    out += kNoteStart;
+    AppendHtmlEscaped(out, response.location);
+    out += kNoteEnd;
+  } else {
+    out += response.body;
+  }
 }
 
 void AppendLogSafe(std::string& out, std::string_view text) {

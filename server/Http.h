@@ -54,10 +54,11 @@ std::size_t LeadingEmptyLines(std::string_view bytes);
 
 // --- Parsing a head -----------------------------------------------------------
 
+// Views into the head it was parsed from, which must outlive it.
 struct Request {
-  std::string method;  // as sent ("GET", "HEAD", ...)
-  std::string target;  // as sent
-  int version = 11;    // 10 or 11
+  std::string_view method;  // as sent ("GET", "HEAD", ...)
+  std::string_view target;  // as sent
+  int version = 11;         // 10 or 11
   bool keepAlive = true;
 };
 
@@ -68,18 +69,27 @@ struct ParsedHead {
   std::string reason; // !ok
 };
 
-// One complete head as ScanHead delimited it.
+// One complete head as ScanHead delimited it. The request's texts are views
+// into `head`.
 ParsedHead ParseHead(std::string_view head);
 
 // --- Answering ----------------------------------------------------------------
 
+// Every header but Location is one of a few fixed texts, so a response costs
+// no allocation beyond the Location and a body.
 struct Response {
   int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;  // besides Date, Content-Length, Connection
-  std::string body;           // empty for HEAD
+  std::string location;          // Location, when not empty
+  std::string_view contentType;  // Content-Type, when not empty
+  bool noStore = true;           // Cache-Control: no-store
+  std::string_view allow;        // Allow, when not empty
+  std::string body;              // empty for HEAD, and for a redirect (see foundNote)
+  // A redirect's body, the usual short note with a link to the Location,
+  // written straight into the answer.
+  bool foundNote = false;
   std::size_t contentLength = 0;  // the body's length, also for HEAD
-  bool close = false;         // Connection: close, then the connection ends
-  bool decodeError = false;   // a redirect request that could not be read
+  bool close = false;             // Connection: close, then the connection ends
+  bool decodeError = false;       // a redirect request that could not be read
 };
 
 // Everything a request is answered from besides the request itself.
@@ -95,9 +105,9 @@ Response HandleRequest(const Request& request, const HandlerContext& context);
 // ParseHead): always closes the connection.
 Response RefusalResponse(int status, std::string_view reason, const redirect::Settings& settings);
 
-// The status line, Date (when given), Content-Length, Connection (when the
-// connection closes, or keeps alive for an HTTP/1.0 client), the headers and
-// the body.
+// The status line, Date (when given), the headers, Content-Length, Connection
+// (when the connection closes, or keeps alive for an HTTP/1.0 client) and the
+// body.
 void Serialize(const Response& response, int version, bool keepAlive, std::string_view date, std::string& out);
 
 // The reason phrase of a status this service sends.

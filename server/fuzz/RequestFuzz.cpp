@@ -39,7 +39,9 @@ void CheckWellFormed(const std::string& bytes, const Response& response) {
     for (unsigned char c : line) Check(c >= 0x20 && c != 0x7f);
     head.remove_prefix(eol + 2);
   }
-  Check(bytes.size() - end - 4 == response.body.size());
+  const std::size_t body = response.foundNote || !response.body.empty() ? response.contentLength : 0;
+  Check(bytes.size() - end - 4 == body);
+  Check(bytes.find("\r\nContent-Length: " + std::to_string(response.contentLength) + "\r\n") < end);
 }
 
 // What a connection answers to `stream` read in pieces of `piece` bytes: the
@@ -75,8 +77,8 @@ std::string Serve(std::string_view stream, std::size_t piece) {
       }
       Check(scan.length <= kMaxHeadBytes);
       scanned = 0;
+      // The request's texts are views into the buffer: answer before dropping it.
       const ParsedHead parsed = ParseHead(std::string_view(buffer).substr(0, scan.length));
-      buffer.erase(0, scan.length);
       if (!parsed.ok) {
         Check(parsed.status == 400 || parsed.status == 413);
         const Response refusal = RefusalResponse(parsed.status, parsed.reason, settings);
@@ -87,6 +89,7 @@ std::string Serve(std::string_view stream, std::size_t piece) {
       const Response response = HandleRequest(parsed.request, {settings, [] { return std::string("m 1\n"); }});
       Serialize(response, parsed.request.version, parsed.request.keepAlive, "", answer);
       CheckWellFormed(answer, response);
+      buffer.erase(0, scan.length);
       out += answer;
       if (response.close) return out;
     }

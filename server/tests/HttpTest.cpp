@@ -181,12 +181,6 @@ void PrintTo(const HandlerCase& c, std::ostream* os) { PrintCase(c, os); }
 
 class HandlerTest : public testing::TestWithParam<HandlerCase> {};
 
-std::string Header(const Response& response, std::string_view name) {
-  for (const auto& [n, v] : response.headers)
-    if (n == name) return v;
-  return {};
-}
-
 TEST_P(HandlerTest, Answers) {
   const HandlerCase& c = GetParam();
   redirect::Settings settings;
@@ -202,21 +196,23 @@ TEST_P(HandlerTest, Answers) {
   EXPECT_EQ(response.status, c.status);
   EXPECT_FALSE(response.close);
   const bool head = std::string_view(c.method) == "HEAD";
-  EXPECT_EQ(response.body.empty(), head) << "a HEAD answer has no body, every other one has";
+  // A HEAD answer has no body, every other one has (a redirect's is written
+  // with the answer); both give its length.
+  EXPECT_EQ(response.body.empty() && !response.foundNote, head);
   EXPECT_GT(response.contentLength, 0u);
+  EXPECT_TRUE(response.noStore);
   EXPECT_EQ(response.decodeError, c.status == 400);
   if (c.status == 302) {
-    EXPECT_EQ(Header(response, "Location"), c.location);
-    EXPECT_EQ(Header(response, "Cache-Control"), "no-store");
+    EXPECT_EQ(response.location, c.location);
   }
   if (c.status == 400 && !head) {
     // The error page says what was wrong and leads to the site's search page.
     EXPECT_NE(response.body.find("could not be read"), std::string::npos);
     EXPECT_NE(response.body.find("<a href=\"" + kSite + "\">"), std::string::npos);
-    EXPECT_EQ(Header(response, "Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(response.contentType, "text/html; charset=utf-8");
   }
   if (c.status == 405) {
-    EXPECT_EQ(Header(response, "Allow"), "GET, HEAD");
+    EXPECT_EQ(response.allow, "GET, HEAD");
   }
   if (c.status == 200 && !head) {
     EXPECT_EQ(response.body, c.target == "/healthz" ? "ok\n" : "velora_redirect_requests_total 1\n");
@@ -268,16 +264,30 @@ TEST(HandlerTest, ClosesWhenTheClientAsks) {
   EXPECT_TRUE(HandleRequest(request, {settings, {}}).close);
 }
 
-TEST(SerializeTest, HeadKeepsTheLengthAndConnectionFollowsTheVersion) {
-  Response response;
-  response.status = 302;
-  response.headers.emplace_back("Location", "https://x.example/");
-  response.contentLength = 42;
+TEST(SerializeTest, RedirectNoteHeadAndConnection) {
+  redirect::Settings settings;
+  Request request;
+  request.method = "GET";
+  request.target = kFirst;
+  Response response = HandleRequest(request, {settings, {}});
   std::string out;
   Serialize(response, 11, true, "Sun, 13 Dec 2026 03:00:00 GMT", out);
-  EXPECT_EQ(out,
+  const std::string note = "<a href=\"" + kFirstSite.substr(0, kFirstSite.find('&')) + "&amp;";
+  EXPECT_EQ(out.substr(0, out.find("\r\n\r\n") + 4),
             "HTTP/1.1 302 Found\r\nServer: velora-redirect\r\nDate: Sun, 13 Dec 2026 03:00:00 GMT\r\n"
-            "Location: https://x.example/\r\nContent-Length: 42\r\n\r\n");
+            "Location: " + kFirstSite + "\r\nCache-Control: no-store\r\nContent-Type: text/html; charset=utf-8\r\n"
+            "Content-Length: " + std::to_string(response.contentLength) + "\r\n\r\n");
+  const std::string body = out.substr(out.find("\r\n\r\n") + 4);
+  EXPECT_EQ(body.size(), response.contentLength);
+  EXPECT_EQ(body.rfind(note, 0), 0u) << body;
+  EXPECT_EQ(body.substr(body.size() - 12), "\">Found</a>\n");
+  // HEAD: the same length, no body.
+  request.method = "HEAD";
+  const Response head = HandleRequest(request, {settings, {}});
+  EXPECT_EQ(head.contentLength, response.contentLength);
+  out.clear();
+  Serialize(head, 11, true, "", out);
+  EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
   out.clear();
   Serialize(response, 10, true, "", out);
   EXPECT_NE(out.find("HTTP/1.0 302 Found\r\n"), std::string::npos);
