@@ -143,20 +143,28 @@ ParsedHead ParseHead(std::string_view head) {
 
 namespace {
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  for (;;) {
-    const std::size_t special = text.find_first_of("&<>\"'");
-    out.append(text.substr(0, special));
-    if (special == std::string_view::npos) return;
-    switch (text[special]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += "&#39;"; break;
-    }
-    text.remove_prefix(special + 1);
+// The characters HTML escapes, and what they become.
+constexpr bool IsHtmlSpecial(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
+std::string_view HtmlEntity(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return "&#39;";
   }
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsHtmlSpecial(text[i])) continue;
+    out.append(text.data() + run, i - run);
+    out += HtmlEntity(text[i]);
+    run = i + 1;
+  }
+  out.append(text.data() + run, text.size() - run);
 }
 
 std::string HtmlEscape(std::string_view text) {
@@ -209,16 +217,14 @@ Response ErrorPage(int status, std::string_view reason, const redirect::Settings
 constexpr std::string_view kNoteStart = "<a href=\"";
 constexpr std::string_view kNoteEnd = "\">Found</a>\n";
 
-std::size_t HtmlEscapedSize(std::string_view text) {
+// The escaped size of a Location, or 0 when it holds a control character and
+// so cannot be sent in a header at all.
+std::size_t LocationNoteSize(std::string_view text) {
   std::size_t size = text.size();
   for (char c : text) {
-    switch (c) {
-      case '&': size += 4; break;
-      case '<': case '>': size += 3; break;
-      case '"': size += 5; break;
-      case '\'': size += 4; break;
-      default: break;
-    }
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return 0;
+    if (IsHtmlSpecial(c)) size += HtmlEntity(c).size() - 1;
   }
   return size;
 }
@@ -244,13 +250,13 @@ Response Redirect(std::string_view target, const redirect::Settings& settings, b
                   (site.error.empty() ? std::string("unknown error") : site.error));
   }
   // Never let an address break the header it goes in.
-  for (unsigned char c : *site.value)
-    if (c < 0x20 || c == 0x7f) return refuse("The search leads to an address that cannot be sent.");
+  const std::size_t noteSize = LocationNoteSize(*site.value);
+  if (noteSize == 0) return refuse("The search leads to an address that cannot be sent.");
   Response response;
   response.status = 302;
   response.location = std::move(*site.value);
   response.contentType = kHtml;
-  response.contentLength = kNoteStart.size() + HtmlEscapedSize(response.location) + kNoteEnd.size();
+  response.contentLength = kNoteStart.size() + noteSize + kNoteEnd.size();
   response.foundNote = !head;
   return response;
 }

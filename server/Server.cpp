@@ -271,13 +271,13 @@ class Connection final : public std::enable_shared_from_this<Connection> {
       const HandlerContext context{config->settings, [this] { return core_.metrics.Render(); }};
       Response response = HandleRequest(parsed.request, context);
       if (draining_ || core_.draining()) response.close = true;
-      Answer(response, parsed.request.version, parsed.request.keepAlive, parsed.request.method,
-             parsed.request.target);
+      const auto answered = Answer(response, parsed.request.version, parsed.request.keepAlive,
+                                   parsed.request.method, parsed.request.target);
       if (response.close) {
         closing_ = true;
         pos = used_;  // what else was sent on this connection goes unanswered
       }
-      requestStart_ = Clock::now();  // a pipelined request behind it waited for this one
+      requestStart_ = answered;  // a pipelined request behind it waited for this one
     }
     // Keep the unfinished head at the front of the buffer.
     if (pos > 0) {
@@ -303,10 +303,12 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     closing_ = true;
   }
 
-  void Answer(const Response& response, int version, bool keepAlive, std::string_view method,
-              std::string_view target) {
+  // Queues the answer, counts and logs it; the time it was answered.
+  Clock::time_point Answer(const Response& response, int version, bool keepAlive, std::string_view method,
+                           std::string_view target) {
     Serialize(response, version, keepAlive, HttpDate(), out_);
-    const auto latency = Clock::now() - requestStart_;
+    const auto now = Clock::now();
+    const auto latency = now - requestStart_;
     core_.metrics.CountRequest(response.status, latency, response.decodeError);
     // One reused buffer per thread: a log line costs no allocation.
     thread_local std::string line;
@@ -334,6 +336,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     line.append(fraction, 6);
     line += '\n';
     core_.Log(line);
+    return now;
   }
 
   void Write(const ServerConfig& config) {
