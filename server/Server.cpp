@@ -75,10 +75,11 @@ void AppendLogTime(std::string& out) {
     gmtime_r(&now.tv_sec, &tm);
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
   }
-  char millis[24];
-  std::snprintf(millis, sizeof millis, ".%03ldZ", now.tv_nsec / 1000000);
+  const long millis = now.tv_nsec / 1000000;
+  const char tail[] = {'.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+                       static_cast<char>('0' + millis % 10), 'Z'};
   out += text;
-  out += millis;
+  out.append(tail, sizeof tail);
 }
 
 void AppendNumber(std::string& out, std::uint64_t value) {
@@ -106,7 +107,8 @@ class Server::Core {
   Core(CommandLine commandLine, ServerConfig config)
       : commandLine_(std::move(commandLine)),
         startConfig_(config),
-        ioc_(static_cast<int>(Threads(config))),
+        // One thread: nothing else touches the context, so its locks can go.
+        ioc_(Threads(config) == 1 ? BOOST_ASIO_CONCURRENCY_HINT_UNSAFE : static_cast<int>(Threads(config))),
         control_(asio::make_strand(ioc_)),
         signals_(control_),
         drainTimer_(control_),
@@ -120,7 +122,9 @@ class Server::Core {
   std::vector<std::string> bound;
 
   // --- used by connections ---
-  std::shared_ptr<const ServerConfig> Config() {
+  // The configuration of this moment. The reference stays good on this
+  // thread until its next call.
+  const ServerConfig& Config() {
     thread_local const Core* owner = nullptr;
     thread_local std::uint64_t generation = ~std::uint64_t{0};
     thread_local std::shared_ptr<const ServerConfig> cached;
@@ -131,7 +135,7 @@ class Server::Core {
       generation = generation_.load(std::memory_order_relaxed);
       owner = this;
     }
-    return cached;
+    return *cached;
   }
   Metrics metrics;
   bool logQueries() const { return commandLine_.logQueries; }
@@ -205,8 +209,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   }
 
   void Start() {
-    const auto config = core_.Config();
-    SetDeadline(Clock::now() + std::chrono::seconds(config->headerTimeoutSeconds));
+    SetDeadline(Clock::now() + std::chrono::seconds(core_.Config().headerTimeoutSeconds));
     Read();
   }
 
@@ -246,7 +249,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   }
 
   void Process() {
-    const auto config = core_.Config();
+    const ServerConfig* config = &core_.Config();
     std::size_t pos = 0;
     while (!closing_) {
       if (scanned_ == 0) pos += LeadingEmptyLines(std::string_view(in_.data() + pos, used_ - pos));
@@ -409,10 +412,10 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     closing_ = true;
     error_code ec;
     socket_.cancel(ec);
-    const auto config = core_.Config();
-    Response response = RefusalResponse(408, "the request head did not arrive in time", config->settings);
+    const ServerConfig& config = core_.Config();
+    Response response = RefusalResponse(408, "the request head did not arrive in time", config.settings);
     Answer(response, 11, false, "-", "-");
-    Write(*config);
+    Write(config);
   }
 
   Server::Core& core_;
@@ -454,7 +457,7 @@ void Server::Core::Unregister(Connection* connection) {
       return;
     }
     for (auto& listener : listeners_) {
-      if (listener->paused && open_.load() < Config()->maxConnections) {
+      if (listener->paused && open_.load() < Config().maxConnections) {
         listener->paused = false;
         Accept(*listener);
       }
@@ -543,7 +546,7 @@ void Server::Core::Accept(Listener& listener) {
     auto connection = std::make_shared<Connection>(*this, std::move(socket));
     Register(connection.get(), connection);
     asio::dispatch(connection->Executor(), [connection] { connection->Start(); });
-    if (open_.load() >= Config()->maxConnections) {
+    if (open_.load() >= Config().maxConnections) {
       listener.paused = true;  // Unregister resumes it
       return;
     }
@@ -587,7 +590,7 @@ void Server::Core::Reload() {
   std::fprintf(stderr, "velora-redirect: configuration reloaded\n");
   // A higher cap lets paused listeners go on.
   for (auto& listener : listeners_) {
-    if (listener->paused && open_.load() < Config()->maxConnections) {
+    if (listener->paused && open_.load() < Config().maxConnections) {
       listener->paused = false;
       Accept(*listener);
     }
