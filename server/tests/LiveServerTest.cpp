@@ -275,8 +275,10 @@ bool Eventually(F ok, std::chrono::milliseconds limit = 5000ms) {
 
 class LiveServerTest : public testing::Test {
  protected:
-  void Start(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--config", config_.path(), "--listen", "127.0.0.1:0", "--threads", "2"};
+  // Two threads by default (the strands); some tests take the one-thread
+  // path, which runs without them.
+  void Start(std::vector<std::string> extra = {}, const char* threads = "2") {
+    std::vector<std::string> args = {"--config", config_.path(), "--listen", "127.0.0.1:0", "--threads", threads};
     args.insert(args.end(), extra.begin(), extra.end());
     server_.emplace(args);
     ASSERT_GT(server_->port(), 0) << "no address on the first line; stderr: " << server_->Stderr();
@@ -318,7 +320,7 @@ TEST_F(LiveServerTest, KeepAliveAnswersEveryRequestOnOneConnection) {
 }
 
 TEST_F(LiveServerTest, PipelinedRequestsAreAnsweredInOrder) {
-  Start({"--log-queries"});
+  Start({"--log-queries"}, "1");
   Client client(server_->port());
   client.Send(Get(kFirst) + Get("/healthz") + "\r\n" + Get("/x") + Get("/eb/eb.asp?v=1.0"));
   EXPECT_EQ(client.Read().status, 302);
@@ -406,7 +408,7 @@ TEST_F(LiveServerTest, ThousandConcurrentConnections) {
   limit.rlim_cur = limit.rlim_max;
   setrlimit(RLIMIT_NOFILE, &limit);
   if (limit.rlim_cur < 1100) GTEST_SKIP() << "the descriptor limit is " << limit.rlim_cur;
-  Start();
+  Start({}, "1");
   constexpr int kConnections = 1000;
   std::vector<Client> clients;
   clients.reserve(kConnections);
@@ -427,7 +429,7 @@ TEST_F(LiveServerTest, ThousandConcurrentConnections) {
 }
 
 TEST_F(LiveServerTest, SigtermAnswersRequestsInFlightThenEnds) {
-  Start();
+  Start({}, "1");
   constexpr int kInFlight = 20;
   std::vector<Client> busy, idle;
   for (int i = 0; i < kInFlight; ++i) {
@@ -471,7 +473,7 @@ TEST_F(LiveServerTest, SigtermEndsWithinTheDrainLimitWhenAClientStalls) {
 
 TEST_F(LiveServerTest, SighupChangesTheSite) {
   config_.Write("[site]\nsearch_page = https://www.ebay.co.uk/sch/i.html\n");
-  Start();
+  Start({}, "1");
   const auto location = [&] {
     Client client(server_->port());
     client.Send(Get(kFirst));
