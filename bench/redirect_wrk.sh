@@ -114,13 +114,20 @@ declare -A results
 for ((round = 1; round <= rounds; round++)); do
   for point in "${points[@]}"; do
     IFS='|' read -r name connections close <<<"$point"
-    for server in nginx velora; do
+    # The order alternates, so a change in the machine's load between the two
+    # runs of a pair does not always favour the same server.
+    order=(nginx velora)
+    ((round % 2 == 0)) && order=(velora nginx)
+    for server in "${order[@]}"; do
       if [[ $server == nginx ]]; then address=127.0.0.1:$nginx_port; else address=$velora_addr; fi
       read -r rps p99 < <(run_wrk "$address" "$connections" "$close")
       results["$name|$server|rps"]+="$rps "
       results["$name|$server|p99"]+="$p99 "
+      eval "last_$server=\$rps"
       echo "round $round, $name, $server: $rps requests/s, p99 $p99 ms" >&2
     done
+    # The ratio of the pair measured back to back (the machine may be shared).
+    results["$name|pair"]+="$(awk -v v="$last_velora" -v n="$last_nginx" 'BEGIN { printf "%.3f", v / n }') "
   done
 done
 
@@ -129,16 +136,19 @@ peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$velora_pid/status")
 echo
 echo "wrk, ${duration} s per point, median of $rounds rounds; servers on core $server_cpu, wrk on core $client_cpu"
 echo
-echo "| point | nginx req/s | velora-redirect req/s | ratio | nginx p99 ms | velora-redirect p99 ms | p99 ratio |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
+echo "| point | nginx req/s | velora-redirect req/s | ratio | paired ratio | nginx p99 ms | velora-redirect p99 ms | p99 ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for point in "${points[@]}"; do
   IFS='|' read -r name _ _ <<<"$point"
   n_rps=$(tr ' ' '\n' <<<"${results["$name|nginx|rps"]}" | grep . | median)
   v_rps=$(tr ' ' '\n' <<<"${results["$name|velora|rps"]}" | grep . | median)
   n_p99=$(tr ' ' '\n' <<<"${results["$name|nginx|p99"]}" | grep . | median)
   v_p99=$(tr ' ' '\n' <<<"${results["$name|velora|p99"]}" | grep . | median)
-  awk -v name="$name" -v nr="$n_rps" -v vr="$v_rps" -v np="$n_p99" -v vp="$v_p99" 'BEGIN {
-    printf "| %s | %.0f | %.0f | %.2f | %.2f | %.2f | %.2f |\n", name, nr, vr, vr / nr, np, vp, (np > 0 ? vp / np : 0) }'
+  pair=$(tr ' ' '\n' <<<"${results["$name|pair"]}" | grep . | median)
+  awk -v name="$name" -v nr="$n_rps" -v vr="$v_rps" -v np="$n_p99" -v vp="$v_p99" -v pr="$pair" 'BEGIN {
+    printf "| %s | %.0f | %.0f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", name, nr, vr, vr / nr, pr, np, vp, (np > 0 ? vp / np : 0) }'
 done
+echo
+echo "ratio: of the medians; paired ratio: median of each round's velora/nginx pair. Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "velora-redirect peak resident memory (VmHWM) over the run: $((peak_kib / 1024)) MiB ($peak_kib KiB)"

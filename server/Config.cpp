@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -51,8 +51,9 @@ bool CheckSite(std::string_view text, std::string& error) {
   }
   for (unsigned char c : text) {
     if (c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\') {
-      error = "the site's search page holds a blank, a control character or one of \" < > \\ "
-              "(write it percent-encoded)";
+      error =
+          "the site's search page holds a blank, a control character or one of \" < > \\ "
+          "(write it percent-encoded)";
       return false;
     }
   }
@@ -301,7 +302,9 @@ ConfigResult LoadConfigFile(const std::string& path, bool mustExist) {
       continue;
     }
     const std::string value = ReadValue(path, line.section, line.key);
-    const auto bad = [&](const std::string& reason) { return fail(std::to_string(line.number) + ": " + reason); };
+    const auto bad = [&](const std::string& reason) {
+      return fail(std::to_string(line.number) + ": " + reason);
+    };
     const auto is = [&](const char* section, const char* key) {
       return storage::ini::NamesEqual(line.section, section) && storage::ini::NamesEqual(line.key, key);
     };
@@ -330,11 +333,13 @@ ConfigResult LoadConfigFile(const std::string& path, bool mustExist) {
       if (value.size() > 128) return bad(line.key + " is longer than 128 characters");
       for (char c : value)
         if (!IsIdCharacter(c)) return bad(line.key + " may hold only letters, digits and - _ . ~");
-      if (is("partner", "campaign_id")) config.settings.campaignId = value;
+      if (is("partner", "campaign_id"))
+        config.settings.campaignId = value;
       else if (is("partner", "rotation_id")) {
         if (value.empty()) return bad("rotation_id is empty (leave the line out for the default)");
         config.settings.rotationId = value;
-      } else config.settings.customId = value;
+      } else
+        config.settings.customId = value;
     } else {  // category_remap
       const auto from = ParseCount(line.key, 1, 2147483647u);
       const auto to = ParseCount(value, 1, 2147483647u);
@@ -348,8 +353,8 @@ ConfigResult LoadConfigFile(const std::string& path, bool mustExist) {
 }
 
 ConfigResult LoadConfig(const CommandLine& commandLine) {
-  ConfigResult result = LoadConfigFile(commandLine.configPath.value_or(kDefaultConfigPath),
-                                       commandLine.configPath.has_value());
+  ConfigResult result =
+      LoadConfigFile(commandLine.configPath.value_or(kDefaultConfigPath), commandLine.configPath.has_value());
   if (!result.config) return result;
   ServerConfig& config = *result.config;
   std::string error;

@@ -1,8 +1,8 @@
 #include "server/Http.h"
 
+#include <algorithm>
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/http/error.hpp>
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -83,9 +83,12 @@ class HeadParser final : public bhttp::basic_parser<true> {
   }
   void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
   void on_field_impl(bhttp::field name, beast::string_view, beast::string_view, beast::error_code&) override {
-    if (name == bhttp::field::host) ++hosts;
-    else if (name == bhttp::field::content_length) ++contentLengths;
-    else if (name == bhttp::field::transfer_encoding) ++transferEncodings;
+    if (name == bhttp::field::host)
+      ++hosts;
+    else if (name == bhttp::field::content_length)
+      ++contentLengths;
+    else if (name == bhttp::field::transfer_encoding)
+      ++transferEncodings;
   }
   void on_header_impl(beast::error_code&) override {}
   void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
@@ -144,15 +147,22 @@ ParsedHead ParseHead(std::string_view head) {
 namespace {
 
 // The characters HTML escapes, and what they become.
-constexpr bool IsHtmlSpecial(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+constexpr bool IsHtmlSpecial(char c) {
+  return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+}
 
 std::string_view HtmlEntity(char c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return "&#39;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return "&#39;";
   }
 }
 
@@ -265,8 +275,8 @@ Response Redirect(std::string_view target, const redirect::Settings& settings, b
 
 std::string_view TargetPath(std::string_view target) {
   // Absolute form: skip the scheme and the authority.
-  if (const std::size_t scheme = target.find("://"); scheme != std::string_view::npos &&
-                                                    target.find_first_of("/?") > scheme) {
+  if (const std::size_t scheme = target.find("://");
+      scheme != std::string_view::npos && target.find_first_of("/?") > scheme) {
     const std::size_t slash = target.find_first_of("/?", scheme + 3);
     if (slash == std::string_view::npos) return "/";
     target.remove_prefix(slash);
@@ -301,26 +311,37 @@ Response HandleRequest(const Request& request, const HandlerContext& context) {
 }
 
 Response RefusalResponse(int status, std::string_view reason, const redirect::Settings& settings) {
-  Response response = ErrorPage(status, "The request was refused: " + std::string(reason) + ".", settings, false);
+  Response response =
+      ErrorPage(status, "The request was refused: " + std::string(reason) + ".", settings, false);
   response.close = true;
   return response;
 }
 
 std::string_view ReasonPhrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Unknown";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    default:
+      return "Unknown";
   }
 }
 
-void Serialize(const Response& response, int version, bool keepAlive, std::string_view date, std::string& out) {
+void Serialize(const Response& response, int version, bool keepAlive, std::string_view date,
+               std::string& out) {
   const auto header = [&out](std::string_view name, std::string_view value) {
     out += name;
     out += ": ";

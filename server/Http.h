@@ -64,9 +64,9 @@ struct Request {
 
 struct ParsedHead {
   bool ok = false;
-  Request request;    // ok
-  int status = 0;     // !ok: 400 or 413
-  std::string reason; // !ok
+  Request request;     // ok
+  int status = 0;      // !ok: 400 or 413
+  std::string reason;  // !ok
 };
 
 // One complete head as ScanHead delimited it. The request's texts are views
@@ -108,7 +108,8 @@ Response RefusalResponse(int status, std::string_view reason, const redirect::Se
 // The status line, Date (when given), the headers, Content-Length, Connection
 // (when the connection closes, or keeps alive for an HTTP/1.0 client) and the
 // body.
-void Serialize(const Response& response, int version, bool keepAlive, std::string_view date, std::string& out);
+void Serialize(const Response& response, int version, bool keepAlive, std::string_view date,
+               std::string& out);
 
 // The reason phrase of a status this service sends.
 std::string_view ReasonPhrase(int status);

@@ -21,8 +21,9 @@ std::string Metrics::Render() const {
   std::string out;
   char line[160];
   const auto load = [](const auto& counter) { return counter.load(std::memory_order_relaxed); };
-  out += "# HELP velora_redirect_requests_total Requests answered, by status.\n"
-         "# TYPE velora_redirect_requests_total counter\n";
+  out +=
+      "# HELP velora_redirect_requests_total Requests answered, by status.\n"
+      "# TYPE velora_redirect_requests_total counter\n";
   for (std::size_t i = 0; i <= kStatuses.size(); ++i) {
     if (i < kStatuses.size())
       std::snprintf(line, sizeof line, "velora_redirect_requests_total{code=\"%d\"} %llu\n", kStatuses[i],
@@ -32,13 +33,15 @@ std::string Metrics::Render() const {
                     static_cast<unsigned long long>(load(byStatus_[i])));
     out += line;
   }
-  out += "# HELP velora_redirect_decode_errors_total Redirect requests whose search could not be read.\n"
-         "# TYPE velora_redirect_decode_errors_total counter\n";
+  out +=
+      "# HELP velora_redirect_decode_errors_total Redirect requests whose search could not be read.\n"
+      "# TYPE velora_redirect_decode_errors_total counter\n";
   std::snprintf(line, sizeof line, "velora_redirect_decode_errors_total %llu\n",
                 static_cast<unsigned long long>(load(decodeErrors_)));
   out += line;
-  out += "# HELP velora_redirect_request_duration_seconds Time from a request's first byte to its answer.\n"
-         "# TYPE velora_redirect_request_duration_seconds histogram\n";
+  out +=
+      "# HELP velora_redirect_request_duration_seconds Time from a request's first byte to its answer.\n"
+      "# TYPE velora_redirect_request_duration_seconds histogram\n";
   std::uint64_t cumulative = 0;
   for (std::size_t i = 0; i < buckets_.size(); ++i) {
     cumulative += load(buckets_[i]);
@@ -55,12 +58,15 @@ std::string Metrics::Render() const {
                 "velora_redirect_request_duration_seconds_count %llu\n",
                 load(latencySumNanos_) / 1e9, static_cast<unsigned long long>(cumulative));
   out += line;
-  out += "# HELP velora_redirect_open_connections Client connections open now.\n"
-         "# TYPE velora_redirect_open_connections gauge\n";
-  std::snprintf(line, sizeof line, "velora_redirect_open_connections %lld\n", static_cast<long long>(load(open_)));
+  out +=
+      "# HELP velora_redirect_open_connections Client connections open now.\n"
+      "# TYPE velora_redirect_open_connections gauge\n";
+  std::snprintf(line, sizeof line, "velora_redirect_open_connections %lld\n",
+                static_cast<long long>(load(open_)));
   out += line;
-  out += "# HELP velora_redirect_config_reloads_total Configuration reloads on SIGHUP, by result.\n"
-         "# TYPE velora_redirect_config_reloads_total counter\n";
+  out +=
+      "# HELP velora_redirect_config_reloads_total Configuration reloads on SIGHUP, by result.\n"
+      "# TYPE velora_redirect_config_reloads_total counter\n";
   std::snprintf(line, sizeof line,
                 "velora_redirect_config_reloads_total{result=\"ok\"} %llu\n"
                 "velora_redirect_config_reloads_total{result=\"refused\"} %llu\n",

@@ -15,8 +15,8 @@ namespace velora::server {
 class Metrics {
  public:
   // Upper bounds of the latency buckets, in microseconds.
-  static constexpr std::array<std::uint32_t, 12> kBucketsMicros = {50,   100,   250,   500,    1000,   2500,
-                                                                   5000, 10000, 25000, 100000, 500000, 1000000};
+  static constexpr std::array<std::uint32_t, 12> kBucketsMicros = {
+      50, 100, 250, 500, 1000, 2500, 5000, 10000, 25000, 100000, 500000, 1000000};
 
   void CountRequest(int status, std::chrono::nanoseconds latency, bool decodeError);
   void ConnectionOpened() { open_.fetch_add(1, std::memory_order_relaxed); }

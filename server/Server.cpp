@@ -88,12 +88,15 @@ void AppendNumber(std::string& out, std::uint64_t value) {
   out.append(digits, end);
 }
 
-constexpr std::uint64_t Pow10(int n) { return n == 0 ? 1 : 10 * Pow10(n - 1); }
+constexpr std::uint64_t Pow10(int n) {
+  return n == 0 ? 1 : 10 * Pow10(n - 1);
+}
 
 unsigned CoresAvailable() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
   const unsigned n = std::thread::hardware_concurrency();
   return n ? n : 1;
 }
@@ -115,7 +118,9 @@ class Server::Core {
         config_(std::make_shared<const ServerConfig>(std::move(config))),
         singleThread_(Threads(startConfig_) == 1) {}
 
-  static unsigned Threads(const ServerConfig& config) { return config.threads ? config.threads : CoresAvailable(); }
+  static unsigned Threads(const ServerConfig& config) {
+    return config.threads ? config.threads : CoresAvailable();
+  }
 
   bool Bind(std::string& error);
   int Run();
@@ -179,8 +184,8 @@ class Server::Core {
   std::atomic<bool> draining_{false};
   bool finished_ = false;  // control strand
 
-  std::mutex logMutex_;        // guards logBuffer_ and logFlushPending_
-  std::mutex logWriteMutex_;   // keeps flushed chunks in order
+  std::mutex logMutex_;       // guards logBuffer_ and logFlushPending_
+  std::mutex logWriteMutex_;  // keeps flushed chunks in order
   std::string logBuffer_;
   bool logFlushPending_ = false;
 };
@@ -232,8 +237,9 @@ class Connection final : public std::enable_shared_from_this<Connection> {
 
  private:
   void Read() {
-    socket_.async_read_some(asio::buffer(in_.data() + used_, in_.size() - used_),
-                            [self = shared_from_this()](error_code ec, std::size_t n) { self->OnRead(ec, n); });
+    socket_.async_read_some(
+        asio::buffer(in_.data() + used_, in_.size() - used_),
+        [self = shared_from_this()](error_code ec, std::size_t n) { self->OnRead(ec, n); });
   }
 
   void OnRead(error_code ec, std::size_t n) {
@@ -398,8 +404,10 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     timer_.async_wait([self = shared_from_this(), generation = ++timerGeneration_](error_code ec) {
       if (ec || generation != self->timerGeneration_ || self->closed_) return;
       self->timerExpiry_ = Clock::time_point::max();
-      if (Clock::now() >= self->deadline_) self->OnTimeout();
-      else self->ArmTimer(self->deadline_);
+      if (Clock::now() >= self->deadline_)
+        self->OnTimeout();
+      else
+        self->ArmTimer(self->deadline_);
     });
   }
 
@@ -476,8 +484,10 @@ void Server::Core::Log(std::string_view line) {
   }
   // Lines are written once the handlers ready to run have run, so a burst of
   // requests costs one write.
-  if (flushNow) FlushLog();
-  else if (post) asio::post(ioc_, [this] { FlushLog(); });
+  if (flushNow)
+    FlushLog();
+  else if (post)
+    asio::post(ioc_, [this] { FlushLog(); });
 }
 
 void Server::Core::FlushLog() {
@@ -529,8 +539,8 @@ bool Server::Core::Bind(std::string& error) {
 void Server::Core::Accept(Listener& listener) {
   // With one thread every handler already runs in turn; strands would only
   // add a lock and a queue to each of them.
-  const asio::any_io_executor executor =
-      singleThread_ ? asio::any_io_executor(ioc_.get_executor()) : asio::any_io_executor(asio::make_strand(ioc_));
+  const asio::any_io_executor executor = singleThread_ ? asio::any_io_executor(ioc_.get_executor())
+                                                       : asio::any_io_executor(asio::make_strand(ioc_));
   listener.acceptor.async_accept(executor, [this, &listener](error_code ec, tcp::socket socket) {
     if (draining_ || !listener.acceptor.is_open()) return;
     if (ec) {
@@ -669,8 +679,14 @@ int Server::Core::Run() {
 Server::Server(CommandLine commandLine, ServerConfig config)
     : core_(std::make_unique<Core>(std::move(commandLine), std::move(config))) {}
 Server::~Server() = default;
-bool Server::Bind(std::string& error) { return core_->Bind(error); }
-std::vector<std::string> Server::BoundAddresses() const { return core_->bound; }
-int Server::Run() { return core_->Run(); }
+bool Server::Bind(std::string& error) {
+  return core_->Bind(error);
+}
+std::vector<std::string> Server::BoundAddresses() const {
+  return core_->bound;
+}
+int Server::Run() {
+  return core_->Run();
+}
 
 }  // namespace velora::server

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (commandLine.checkConfig) {
-    std::printf("%s: the configuration is valid\n", commandLine.configPath.value_or(kDefaultConfigPath).c_str());
+    std::printf("%s: the configuration is valid\n",
+                commandLine.configPath.value_or(kDefaultConfigPath).c_str());
     return 0;
   }
   // A client that goes away mid-answer must not end the process.

@@ -86,7 +86,8 @@ std::string Serve(std::string_view stream, std::size_t piece) {
         CheckWellFormed(answer, refusal);
         return out + answer;
       }
-      const Response response = HandleRequest(parsed.request, {settings, [] { return std::string("m 1\n"); }});
+      const Response response =
+          HandleRequest(parsed.request, {settings, [] { return std::string("m 1\n"); }});
       Serialize(response, parsed.request.version, parsed.request.keepAlive, "", answer);
       CheckWellFormed(answer, response);
       buffer.erase(0, scan.length);

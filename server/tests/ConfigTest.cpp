@@ -1,12 +1,12 @@
 // The configuration file and the command line: what is read, what overrides
 // what, and that every bad line is refused with its number and the reason.
-#include "server/Config.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "server/Config.h"
 
 namespace velora::server {
 namespace {
@@ -82,7 +82,9 @@ struct BadCase {
   const char* words;  // part of the reason
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class BadConfigTest : public ConfigFileTest, public testing::WithParamInterface<BadCase> {};
 
@@ -96,30 +98,31 @@ TEST_P(BadConfigTest, RefusedWithLineAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadConfigTest,
-    testing::Values(
-        BadCase{"[server]\nlisten = 127.0.0.1\n", ":2: ", "HOST:PORT"},
-        BadCase{"[server]\nlisten = localhost:80\n", ":2: ", "numeric IPv4"},
-        BadCase{"[server]\nlisten = [::1:80\n", ":2: ", "[IPV6-ADDRESS]:PORT"},
-        BadCase{"[server]\nlisten = 127.0.0.1:70000\n", ":2: ", "port"},
-        BadCase{"[server]\nlisten =\n", ":2: ", "no listen address"},
-        BadCase{"\n\n[server]\nthreads = many\n", ":4: ", "threads"},
-        BadCase{"[server]\nmax_connections = 0\n", ":2: ", "max_connections"},
-        BadCase{"[server]\nheader_timeout = -1\n", ":2: ", "header_timeout"},
-        BadCase{"[server]\nlisten = 127.0.0.1:1\nlisten = 127.0.0.1:2\n", ":3: ", "repeats the one on line 2"},
-        BadCase{"[server]\nthread = 2\n", ":2: ", "unknown key \"thread\""},
-        BadCase{"[servers]\n", ":1: ", "unknown section"},
-        BadCase{"[server\n", ":1: ", "closing ]"},
-        BadCase{"[server]\nthreads 2\n", ":2: ", "neither"},
-        BadCase{"threads = 2\n", ":1: ", "before the first [section]"},
-        BadCase{"[site]\nsearch_page = ftp://x/\n", ":2: ", "https://"},
-        BadCase{"[site]\nsearch_page = https://\n", ":2: ", "no host"},
-        BadCase{"[site]\nsearch_page = https://x/a b\n", ":2: ", "blank"},
-        BadCase{"[site]\nsearch_page = \"https://x/\\r\\nInjected: 1\"\n", ":2: ", "control character"},
-        BadCase{"[partner]\ncampaign_id = 12&x=1\n", ":2: ", "only letters"},
-        BadCase{"[partner]\nrotation_id =\n", ":2: ", "rotation_id is empty"},
-        BadCase{"[category_remap]\n31411 = x\n", ":2: ", "OLD-ID = NEW-ID"},
-        BadCase{"[category_remap]\n-3 = 4\n", ":2: ", "OLD-ID = NEW-ID"},
-        BadCase{"[server]\n[SERVER]\n", ":2: ", "repeats"}));
+    testing::Values(BadCase{"[server]\nlisten = 127.0.0.1\n", ":2: ", "HOST:PORT"},
+                    BadCase{"[server]\nlisten = localhost:80\n", ":2: ", "numeric IPv4"},
+                    BadCase{"[server]\nlisten = [::1:80\n", ":2: ", "[IPV6-ADDRESS]:PORT"},
+                    BadCase{"[server]\nlisten = 127.0.0.1:70000\n", ":2: ", "port"},
+                    BadCase{"[server]\nlisten =\n", ":2: ", "no listen address"},
+                    BadCase{"\n\n[server]\nthreads = many\n", ":4: ", "threads"},
+                    BadCase{"[server]\nmax_connections = 0\n", ":2: ", "max_connections"},
+                    BadCase{"[server]\nheader_timeout = -1\n", ":2: ", "header_timeout"},
+                    BadCase{"[server]\nlisten = 127.0.0.1:1\nlisten = 127.0.0.1:2\n",
+                            ":3: ", "repeats the one on line 2"},
+                    BadCase{"[server]\nthread = 2\n", ":2: ", "unknown key \"thread\""},
+                    BadCase{"[servers]\n", ":1: ", "unknown section"},
+                    BadCase{"[server\n", ":1: ", "closing ]"},
+                    BadCase{"[server]\nthreads 2\n", ":2: ", "neither"},
+                    BadCase{"threads = 2\n", ":1: ", "before the first [section]"},
+                    BadCase{"[site]\nsearch_page = ftp://x/\n", ":2: ", "https://"},
+                    BadCase{"[site]\nsearch_page = https://\n", ":2: ", "no host"},
+                    BadCase{"[site]\nsearch_page = https://x/a b\n", ":2: ", "blank"},
+                    BadCase{"[site]\nsearch_page = \"https://x/\\r\\nInjected: 1\"\n",
+                            ":2: ", "control character"},
+                    BadCase{"[partner]\ncampaign_id = 12&x=1\n", ":2: ", "only letters"},
+                    BadCase{"[partner]\nrotation_id =\n", ":2: ", "rotation_id is empty"},
+                    BadCase{"[category_remap]\n31411 = x\n", ":2: ", "OLD-ID = NEW-ID"},
+                    BadCase{"[category_remap]\n-3 = 4\n", ":2: ", "OLD-ID = NEW-ID"},
+                    BadCase{"[server]\n[SERVER]\n", ":2: ", "repeats"}));
 
 TEST(ListenTest, Forms) {
   std::string error;
@@ -127,13 +130,22 @@ TEST(ListenTest, Forms) {
   EXPECT_EQ(ParseListen("[::]:443", error), (ListenAddress{"::", 443}));
   EXPECT_EQ(ListenText({"::1", 8480}), "[::1]:8480");
   EXPECT_EQ(ListenText({"127.0.0.1", 8480}), "127.0.0.1:8480");
-  for (const char* bad : {"", ":80", "127.0.0.1:", "127.0.0.1:+1", "127.0.0.1: 1", "::1:80", "[::1]", "[x]:1", "1.2.3:4"})
+  for (const char* bad :
+       {"", ":80", "127.0.0.1:", "127.0.0.1:+1", "127.0.0.1: 1", "::1:80", "[::1]", "[x]:1", "1.2.3:4"})
     EXPECT_FALSE(ParseListen(bad, error)) << bad;
 }
 
 TEST(CommandLineTest, FlagsOverrideTheFile) {
-  const char* argv[] = {"velora-redirect", "--config", "/nonexistent/x.ini", "--listen", "127.0.0.1:0",
-                        "--listen=[::1]:0", "--threads", "2", "--site", "https://s.example/sch/i.html",
+  const char* argv[] = {"velora-redirect",
+                        "--config",
+                        "/nonexistent/x.ini",
+                        "--listen",
+                        "127.0.0.1:0",
+                        "--listen=[::1]:0",
+                        "--threads",
+                        "2",
+                        "--site",
+                        "https://s.example/sch/i.html",
                         "--log-queries"};
   CommandLine line = ParseCommandLine(std::size(argv), argv);
   ASSERT_EQ(line.error, "");
@@ -144,7 +156,8 @@ TEST(CommandLineTest, FlagsOverrideTheFile) {
   // ...the default one is not, and the flags win over it.
   line.configPath.reset();
   const ConfigResult result = LoadConfig(line);
-  if (std::filesystem::exists(kDefaultConfigPath)) GTEST_SKIP() << "a real " << kDefaultConfigPath << " is installed";
+  if (std::filesystem::exists(kDefaultConfigPath))
+    GTEST_SKIP() << "a real " << kDefaultConfigPath << " is installed";
   ASSERT_TRUE(result.config) << result.error;
   EXPECT_EQ(result.config->listen, (std::vector<ListenAddress>{{"127.0.0.1", 0}, {"::1", 0}}));
   EXPECT_EQ(result.config->threads, 2u);

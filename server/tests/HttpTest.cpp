@@ -1,10 +1,10 @@
 // The request rules as tables: where a head ends and what is refused on the
 // way, what the parser refuses, and how each request is answered.
-#include "server/Http.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "server/Http.h"
 
 namespace velora::server {
 namespace {
@@ -13,7 +13,9 @@ using State = HeadScan::State;
 
 // Cases print by name in test listings and failures.
 template <typename Case>
-void PrintCase(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintCase(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<Case>& param) {
@@ -30,7 +32,9 @@ struct ScanCase {
   int status;  // Bad: the answer
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { PrintCase(c, os); }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  PrintCase(c, os);
+}
 
 class ScanHeadTest : public testing::TestWithParam<ScanCase> {};
 
@@ -101,7 +105,9 @@ struct ParseCase {
   int status;  // 0: parsed
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { PrintCase(c, os); }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  PrintCase(c, os);
+}
 
 class ParseHeadTest : public testing::TestWithParam<ParseCase> {};
 
@@ -124,10 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"no host", "GET / HTTP/1.1\r\nUser-Agent: x\r\n\r\n", 400},
         ParseCase{"no host http10", "GET / HTTP/1.0\r\n\r\n", 400},
         ParseCase{"two hosts", "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
-        ParseCase{"same length twice", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", 400},
-        ParseCase{"two lengths", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n", 400},
-        ParseCase{"length and chunked", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
-        ParseCase{"chunked and length", "GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n", 400},
+        ParseCase{"same length twice",
+                  "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", 400},
+        ParseCase{"two lengths",
+                  "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n", 400},
+        ParseCase{"length and chunked",
+                  "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n",
+                  400},
+        ParseCase{"chunked and length",
+                  "GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n",
+                  400},
         ParseCase{"a body", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n", 413},
         ParseCase{"chunked body", "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", 413},
         ParseCase{"http2 preface", "PRI * HTTP/2.0\r\n\r\n", 400},
@@ -157,16 +169,21 @@ const std::string kSite = "https://www.ebay.com/sch/i.html";
 // The two searches of the query composition's worked examples, as the desktop
 // program sends them.
 const std::string kFirst =
-    "/eb/eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%7CPP%7C0"
+    "/eb/"
+    "eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%"
+    "7CPP%7C0"
     "%7CRPP%7C50%7CGIF%7C0";
 const std::string kSecond =
-    "/eb/eb.asp?v=1.0&encvar=SF%7Clamp%01shade%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C1%7CLOI%7C6%7CLOC%7C15"
+    "/eb/"
+    "eb.asp?v=1.0&encvar=SF%7Clamp%01shade%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C1%7CLOI%7C6%7CLOC%"
+    "7C15"
     "%7CRPP%7C100%7CGIF%7C1";
 const std::string kFirstSite =
     kSite + "?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60";
 const std::string kSecondSite =
     kSite + "?_nkw=lamp%7Cshade&_sacat=0&_sop=1&LH_Time=1&_ftrt=901&_ftrv=12&LH_AvailTo=1&_saact=15&_ipg=120";
-const std::string kPartner = "&mkevt=1&mkcid=1&mkrid=711-53200-19255-0&campid=5338000000&toolid=10001&customid=sub";
+const std::string kPartner =
+    "&mkevt=1&mkcid=1&mkrid=711-53200-19255-0&campid=5338000000&toolid=10001&customid=sub";
 
 struct HandlerCase {
   const char* name;
@@ -177,7 +194,9 @@ struct HandlerCase {
   std::string location;  // 302: the Location
 };
 
-void PrintTo(const HandlerCase& c, std::ostream* os) { PrintCase(c, os); }
+void PrintTo(const HandlerCase& c, std::ostream* os) {
+  PrintCase(c, os);
+}
 
 class HandlerTest : public testing::TestWithParam<HandlerCase> {};
 
@@ -275,8 +294,11 @@ TEST(SerializeTest, RedirectNoteHeadAndConnection) {
   const std::string note = "<a href=\"" + kFirstSite.substr(0, kFirstSite.find('&')) + "&amp;";
   EXPECT_EQ(out.substr(0, out.find("\r\n\r\n") + 4),
             "HTTP/1.1 302 Found\r\nServer: velora-redirect\r\nDate: Sun, 13 Dec 2026 03:00:00 GMT\r\n"
-            "Location: " + kFirstSite + "\r\nCache-Control: no-store\r\nContent-Type: text/html; charset=utf-8\r\n"
-            "Content-Length: " + std::to_string(response.contentLength) + "\r\n\r\n");
+            "Location: " +
+                kFirstSite +
+                "\r\nCache-Control: no-store\r\nContent-Type: text/html; charset=utf-8\r\n"
+                "Content-Length: " +
+                std::to_string(response.contentLength) + "\r\n\r\n");
   const std::string body = out.substr(out.find("\r\n\r\n") + 4);
   EXPECT_EQ(body.size(), response.contentLength);
   EXPECT_EQ(body.rfind(note, 0), 0u) << body;

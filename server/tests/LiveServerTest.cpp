@@ -31,9 +31,12 @@ using namespace std::chrono_literals;
 
 const std::string kSite = "https://www.ebay.com/sch/i.html";
 const std::string kFirst =
-    "/eb/eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%7CPP%7C0"
+    "/eb/"
+    "eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%"
+    "7CPP%7C0"
     "%7CRPP%7C50%7CGIF%7C0";
-const std::string kFirstQuery = "?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60";
+const std::string kFirstQuery =
+    "?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60";
 
 std::string Get(const std::string& target, const std::string& extra = "") {
   return "GET " + target + " HTTP/1.1\r\nHost: redirect.test\r\n" + extra + "\r\n";
@@ -90,8 +93,9 @@ class ServerProcess {
   const std::string& firstLine() const { return firstLine_; }
   // The port of the first address listened on.
   int port() const {
-    const auto colon = firstLine_.find(' ') == std::string::npos ? firstLine_.rfind(':')
-                                                                  : firstLine_.substr(0, firstLine_.find(' ')).rfind(':');
+    const auto colon = firstLine_.find(' ') == std::string::npos
+                           ? firstLine_.rfind(':')
+                           : firstLine_.substr(0, firstLine_.find(' ')).rfind(':');
     return std::atoi(firstLine_.c_str() + colon + 1);
   }
   pid_t pid() const { return pid_; }
@@ -278,7 +282,8 @@ class LiveServerTest : public testing::Test {
   // Two threads by default (the strands); some tests take the one-thread
   // path, which runs without them.
   void Start(std::vector<std::string> extra = {}, const char* threads = "2") {
-    std::vector<std::string> args = {"--config", config_.path(), "--listen", "127.0.0.1:0", "--threads", threads};
+    std::vector<std::string> args = {"--config",    config_.path(), "--listen",
+                                     "127.0.0.1:0", "--threads",    threads};
     args.insert(args.end(), extra.begin(), extra.end());
     server_.emplace(args);
     ASSERT_GT(server_->port(), 0) << "no address on the first line; stderr: " << server_->Stderr();
@@ -311,7 +316,8 @@ TEST_F(LiveServerTest, KeepAliveAnswersEveryRequestOnOneConnection) {
   EXPECT_EQ(client.Read().status, 404);
   EXPECT_TRUE(client.ClosedByServer());
   // One access line per request, the path without its query.
-  EXPECT_TRUE(Eventually([&] { return server_->Stdout().find("\"GET /nothing\" 404 ") != std::string::npos; }));
+  EXPECT_TRUE(
+      Eventually([&] { return server_->Stdout().find("\"GET /nothing\" 404 ") != std::string::npos; }));
   const std::string log = server_->Stdout();
   EXPECT_NE(log.find(" 127.0.0.1:"), std::string::npos) << log;
   EXPECT_NE(log.find("\"GET /eb/eb.asp\" 302 "), std::string::npos) << log;
@@ -329,8 +335,10 @@ TEST_F(LiveServerTest, PipelinedRequestsAreAnsweredInOrder) {
   const auto bad = client.Read();
   EXPECT_EQ(bad.status, 400);
   EXPECT_NE(bad.body.find("href=\"" + kSite + "\""), std::string::npos);
-  EXPECT_TRUE(Eventually([&] { return server_->Stdout().find("/eb/eb.asp?v=1.0\" 400") != std::string::npos; }))
-      << "--log-queries logs the query: " << server_->Stdout();
+  EXPECT_TRUE(Eventually([&] {
+    return server_->Stdout().find("/eb/eb.asp?v=1.0\" 400") != std::string::npos;
+  })) << "--log-queries logs the query: "
+      << server_->Stdout();
 }
 
 struct Malformed {
@@ -341,7 +349,9 @@ struct Malformed {
 
 class MalformedTest : public LiveServerTest, public testing::WithParamInterface<Malformed> {};
 
-void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const Malformed& m, std::ostream* os) {
+  *os << m.name;
+}
 
 TEST_P(MalformedTest, RefusedThenClosed) {
   Start();
@@ -369,12 +379,16 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"BareLfInAField", "GET /healthz HTTP/1.1\r\nHost: a\nX: 1\r\n\r\n", 400},
         Malformed{"ObsFold", "GET /healthz HTTP/1.1\r\nHost: a\r\nX: 1\r\n 2\r\n\r\n", 400},
         Malformed{"Nul", std::string("GET /healthz HTTP/1.1\r\nHost: a\0\r\n\r\n", 35), 400},
-        Malformed{"DuplicateContentLength", "GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", 400},
+        Malformed{"DuplicateContentLength",
+                  "GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", 400},
         Malformed{"ContentLengthAndTransferEncoding",
-                  "GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+                  "GET /healthz HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nTransfer-Encoding: "
+                  "chunked\r\n\r\n0\r\n\r\n",
+                  400},
         Malformed{"NoHost", "GET /healthz HTTP/1.1\r\n\r\n", 400},
         Malformed{"Body", "POST /eb/eb.asp HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nbody", 413},
-        Malformed{"HeadOver8KiB", "GET /healthz HTTP/1.1\r\nHost: a\r\nX: " + std::string(8200, 'x') + "\r\n\r\n", 431},
+        Malformed{"HeadOver8KiB",
+                  "GET /healthz HTTP/1.1\r\nHost: a\r\nX: " + std::string(8200, 'x') + "\r\n\r\n", 431},
         Malformed{"NotHttp", "\x16\x03\x01\x02\xa5\x01\x02\x03\xa1\x03\x03\r\n\r\n", 400}),
     [](const testing::TestParamInfo<Malformed>& param) { return std::string(param.param.name); });
 
@@ -480,7 +494,8 @@ TEST_F(LiveServerTest, SighupChangesTheSite) {
     return client.Read().Header("Location");
   };
   EXPECT_EQ(location(), "https://www.ebay.co.uk/sch/i.html" + kFirstQuery);
-  config_.Write("[site]\nsearch_page = https://www.ebay.de/sch/i.html\n[partner]\ncampaign_id = 5338000000\n");
+  config_.Write(
+      "[site]\nsearch_page = https://www.ebay.de/sch/i.html\n[partner]\ncampaign_id = 5338000000\n");
   server_->Signal(SIGHUP);
   EXPECT_TRUE(Eventually([&] {
     return location() == "https://www.ebay.de/sch/i.html" + kFirstQuery +
