@@ -2,54 +2,36 @@
 //
 // The program's whole start-up lives here, in the order the main window's
 // load handler has always used: the redirect host and program file name, the
-// options file, the window, the command line, showing the window.
+// options file, the command line, then the window when one is needed.
 //
-// The argument text is the arguments joined by single blanks, so a launcher's
-// `Exec=ZivavovUri -sk9 ID` and a single argument " -sk9 ID" mean the same.
-//   -sk9 ID      runs the saved search in section ID at once. Its address is
-//                opened without building a window or even a QApplication; only
-//                a refused search (or a browser that cannot be started) brings
-//                Qt up, to say so and, for a refused search, to show the form.
-//   other text   its first 100 characters become the phrase, over the stored
-//                defaults.
-//   --print-url  (first argument) the rest as above, but the address goes to
-//                standard output; never needs a display.
-//   --help, --version, and --help-viewer FILE (started by the help opener).
-//
-// The switch is taken from the trimmed argument text T: the section id is T
-// from its fifth character on, trimmed. Taking it from the untrimmed text
-// after skipping T's leading blanks gives the same id, since both are trimmed.
-#include <QApplication>
-#include <QIcon>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
-#include <algorithm>
-#include <cstdlib>
+// This executable holds no Qt. A launcher's search (-sk9 ID), --print-url,
+// --help and --version run with the command-line and search layers alone;
+// the windows (the main window, a message box, the help viewer) come from a
+// private library beside the executable, loaded only when one must be shown
+// (WindowsLibrary.h). A refused quick search still shows its message and then
+// the window, and a browser that cannot be started still gets its box.
+// Without a display every message goes to standard error instead.
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "app/Display.h"
+#include "app/CommandLine.h"
+#include "app/SearchAddress.h"
+#include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
-#include "base/Numeric.h"
-#include "base/Text.h"
 #include "platform/Browser.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "search/Checks.h"
 #include "search/Criteria.h"
-#include "search/OptionLists.h"
 #include "search/Query.h"
 #include "storage/OptionsFile.h"
 #include "storage/cInifile.h"
-#include "ui/Form_Shop.h"
-#include "ui/QtBoxes.h"
 #include "ui/Services.h"
-#include "ui/Windows.h"
 
 namespace {
 
@@ -60,7 +42,9 @@ constexpr const char* kProgramName = "ZivavovUri";
 void PrintUsage(std::ostream& out) {
   out << "Usage: " << kProgramName << " [PHRASE...]\n"
       << "       " << kProgramName << " -sk9 SECTION-ID\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID]\n"
+      << "       " << kProgramName << " ADDRESS\n"
+      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
+      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
       << "Composes an advanced auction search and opens it in your web browser.\n"
@@ -69,43 +53,17 @@ void PrintUsage(std::ostream& out) {
       << "                  phrase, the other options taken from the stored defaults\n"
       << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
       << "                  showing the window (the form of the desktop launchers)\n"
+      << "  ADDRESS         a site search page or a redirect address: start with the\n"
+      << "                  form filled from the search it holds\n"
       << "  --print-url     write the search address to standard output instead of\n"
       << "                  opening it; a refused search exits with status 1\n"
+      << "  --print-redirect-url  the same, but always the redirect address (on\n"
+      << "                  127.0.0.1:8480 when no redirect host is set)\n"
       << "  --help          show this help and exit\n"
       << "  --version       show the version and exit\n"
       << "\n"
-      << "Environment: VELORA_REDIRECT_HOST overrides the redirect service's host.\n";
-}
-
-// The arguments from `first` on, joined by single blanks.
-std::string ArgumentText(int argc, char** argv, int first) {
-  std::string text;
-  for (int i = first; i < argc; ++i) {
-    if (i > first) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
-// What the command line asks for.
-struct Request {
-  bool quickSearch = false;  // "-sk9": run the stored section at once
-  std::string sectionID;     // for quickSearch
-  std::string phrase;        // otherwise: the phrase, when not blank
-  bool hasPhrase = false;
-};
-
-Request ParseArgumentText(const std::string& argumentText) {
-  Request request;
-  const std::string_view trimmed = TrimBlanks(argumentText);
-  if (AsciiLower(trimmed.substr(0, 4)) == "-sk9") {
-    request.quickSearch = true;
-    request.sectionID = std::string(TrimBlanks(trimmed.substr(std::min<std::size_t>(4, trimmed.size()))));
-  } else if (!trimmed.empty()) {
-    request.hasPhrase = true;
-    request.phrase = std::string(Utf8Prefix(argumentText, search::kPhraseMaxLength));
-  }
-  return request;
+      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
+      << "through; unset, searches open the site's search page directly.\n";
 }
 
 // A message for a terminal: CR LF line ends become newlines.
@@ -129,39 +87,6 @@ search::Message OptionsFileMessage(const std::string& error) {
               "\r\n\r\nSaved searches and default options cannot be read or kept until this is fixed.",
           search::kStyleExclamation};
 }
-
-// Qt reads options such as -platform or -style from its argv; the command
-// line here is the user's search, so Qt sees only the program's name.
-struct QtArguments {
-  explicit QtArguments(const char* program) : name(program ? program : kProgramName) {
-    argv[0] = name.data();
-  }
-  std::string name;
-  int argc = 1;
-  char* argv[2] = {nullptr, nullptr};
-};
-
-// Closing the main window ends the program. A search hides the window before
-// it closes it, and Qt quits on the last window closed only when that window
-// was still visible, so the close itself is watched.
-class QuitOnClose final : public QObject {
- public:
-  explicit QuitOnClose(QWidget& window) : window_(window) { window_.installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::Close) {
-      // Looked at once the close has run: a refused close leaves it shown.
-      QTimer::singleShot(0, this, [this] {
-        if (!window_.isVisible()) QCoreApplication::quit();
-      });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QWidget& window_;
-};
 
 // The services, fixed once for the whole run.
 struct Services {
@@ -193,107 +118,69 @@ void PrepareContext(Services& services) {
   context.browser = services.browser.get();
 }
 
-int PrintUrl(const std::string& argumentText) {
+// The windows library, loaded on first use; nullptr (said once on standard
+// error) when it cannot be.
+const app::WindowsEntry* Windows() {
+  static const app::WindowsEntry* const windows = [] {
+    std::string error;
+    const app::WindowsEntry* loaded = app::LoadWindows(error);
+    if (loaded == nullptr) std::cerr << kProgramName << ": the windows cannot be loaded: " << error << "\n";
+    return loaded;
+  }();
+  return windows;
+}
+
+int PrintUrl(const app::Request& request, launch::AddressKind kind) {
   Services services;
   PrepareContext(services);
   if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
 
-  const Request request = ParseArgumentText(argumentText);
+  app::NamedSearch named;
+  named.address = request.address;
+  if (request.quickSearch) named.sectionID = request.sectionID;
+  if (request.hasPhrase) named.phrase = request.phrase;
   storage::cInifile ini;
-  search::SearchCriteria criteria =
-      launch::ReadStoredSearch(ini, services.context.optionsPath,
-                           request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault));
-  if (request.hasPhrase) criteria.phrase = request.phrase;
-
-  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, services.context);
-  if (checked.failure != search::CheckFailure::None) {
-    std::cerr << ForTerminal(search::SearchCheckMessage(checked.failure).text) << "\n";
-    return 1;
-  }
-  std::cout << checked.address << "\n" << std::flush;
-  if (!std::cout) {
-    std::cerr << kProgramName << ": could not write the address\n";
-    return 1;
-  }
-  return 0;
+  return app::PrintAddress(named, ini, services.context, kind, std::cout, std::cerr);
 }
 
-int HelpViewer(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << kProgramName << ": --help-viewer needs the help file\n";
-    return 2;
-  }
-  const app::DisplayCheck display;
-  if (!display.Available()) {
-    std::cerr << kProgramName << ": no display to show the help on\n";
-    return 1;
-  }
-  QtArguments qtArguments(argv[0]);
-  QApplication application(qtArguments.argc, qtArguments.argv);
-  return ui::RunHelpViewer(argv[2]);
+int HelpViewer(const std::string& helpFile, const char* program) {
+  const app::WindowsEntry* windows = Windows();
+  const int status = windows != nullptr ? windows->helpViewer(helpFile.c_str(), program) : app::kNoDisplay;
+  if (status != app::kNoDisplay) return status;
+  if (windows != nullptr) std::cerr << kProgramName << ": no display to show the help on\n";
+  return 1;
 }
 
 // The window: an ordinary start, or a quick search that its checks refused.
-int RunWindow(Services& services, const Request& request, const char* program,
+int RunWindow(Services& services, const app::Request& request, const char* program,
               std::optional<search::Message> refusal) {
-  const app::DisplayCheck display;
-  if (!display.Available()) {
-    if (!services.optionsError.empty()) PrintMessage(OptionsFileMessage(services.optionsError));
-    if (refusal) {
-      PrintMessage(*refusal);
-    } else {
-      std::cerr << kProgramName << ": no display to show the window on\n";
-    }
-    return 1;
-  }
+  app::MainWindowCall call;
+  call.context = &services.context;
+  call.program = program;
+  call.sectionID = request.quickSearch ? request.sectionID : std::string(storage::kSectionDefault);
+  if (!request.quickSearch && request.hasPhrase) call.phrase = request.phrase;
+  if (!request.quickSearch) call.address = request.address;
+  if (!services.optionsError.empty()) call.optionsProblem = OptionsFileMessage(services.optionsError);
+  call.refusal = refusal;
 
-  QtArguments qtArguments(program);
-  QApplication application(qtArguments.argc, qtArguments.argv);
-  QApplication::setApplicationName(kProgramName);
-  QApplication::setApplicationVersion(VELORA_VERSION);
-  // The installed theme icon and menu entry, so task bars (and Wayland
-  // compositors, by the desktop file name) show the program as the menu does.
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ZivavovUri")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
+  // The help opener starts this executable again; only a window can ask for it.
+  services.help = platform::MakeLinuxHelp(platform::ExecutablePath(), services.context.programFolder);
+  services.context.help = services.help.get();
 
-  ui::QtMessageBox messages;
-  ui::QtInputBox input;
-  ui::SystemClock clock;
-  ui::AppContext& context = services.context;
-  context.messages = &messages;
-  context.input = &input;
-  context.clock = &clock;
-  services.help = platform::MakeLinuxHelp(platform::ExecutablePath(), context.programFolder);
-  context.help = services.help.get();
-
-  if (!services.optionsError.empty()) {
-    const search::Message message = OptionsFileMessage(services.optionsError);
-    messages.MsgBox(message.text, message.style, message.title);
-  }
-
-  ui::Form_Shop form(context);
-  const QuitOnClose quitOnClose(form);
-  messages.SetParent(&form);
-  input.SetParent(&form);
-
-  if (request.quickSearch) {
-    form.loadSavedItems(request.sectionID);
-  } else {
-    form.loadSavedItems(std::string(storage::kSectionDefault));
-    if (request.hasPhrase) form.SetPhrase(request.phrase);
-  }
+  const app::WindowsEntry* windows = Windows();
+  const int status = windows != nullptr ? windows->mainWindow(call) : app::kNoDisplay;
+  if (status != app::kNoDisplay) return status;
+  if (call.optionsProblem) PrintMessage(*call.optionsProblem);
   if (refusal) {
-    // Shown before the window, as the search that failed ran before it.
-    messages.SetParent(nullptr);
-    messages.MsgBox(refusal->text, refusal->style, refusal->title);
-    messages.SetParent(&form);
+    PrintMessage(*refusal);
+  } else if (windows != nullptr) {
+    std::cerr << kProgramName << ": no display to show the window on\n";
   }
-  form.show();
-  return QApplication::exec();
+  return 1;
 }
 
 // A launcher's search: no window unless the search is refused.
-int QuickSearch(Services& services, const Request& request, const char* program) {
+int QuickSearch(Services& services, const app::Request& request, const char* program) {
   storage::cInifile ini;
   const search::SearchCriteria criteria =
       launch::ReadStoredSearch(ini, services.context.optionsPath, request.sectionID);
@@ -308,36 +195,39 @@ int QuickSearch(Services& services, const Request& request, const char* program)
   if (opened) return 0;
 
   const search::Message failed = search::BrowserFailedMessage();
-  const app::DisplayCheck display;
-  if (!display.Available()) {
-    PrintMessage(failed);
-    return 1;
-  }
-  QtArguments qtArguments(program);
-  QApplication application(qtArguments.argc, qtArguments.argv);
-  ui::QtMessageBox messages;
-  messages.MsgBox(failed.text, failed.style, failed.title);
+  const app::WindowsEntry* windows = Windows();
+  if (windows == nullptr || windows->messageBox(failed, program) == app::kNoDisplay) PrintMessage(failed);
   return 1;
 }
 
 int Run(int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
-  if (first == "--help") {
-    PrintUsage(std::cout);
-    return 0;
+  const app::Invocation invocation =
+      app::ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  const char* program = argc > 0 ? argv[0] : kProgramName;
+  switch (invocation.mode) {
+    case app::Mode::Help:
+      PrintUsage(std::cout);
+      return 0;
+    case app::Mode::Version:
+      std::cout << kProgramName << " " << VELORA_VERSION << "\n";
+      return 0;
+    case app::Mode::Invalid:
+      std::cerr << kProgramName << ": " << invocation.error << "\n";
+      return 2;
+    case app::Mode::HelpViewer:
+      return HelpViewer(invocation.argument, program);
+    case app::Mode::PrintUrl:
+      return PrintUrl(invocation.request, launch::AddressKind::Opened);
+    case app::Mode::PrintRedirectUrl:
+      return PrintUrl(invocation.request, launch::AddressKind::Redirect);
+    case app::Mode::QuickSearch:
+    case app::Mode::Window:
+      break;
   }
-  if (first == "--version") {
-    std::cout << kProgramName << " " << VELORA_VERSION << "\n";
-    return 0;
-  }
-  if (first == "--help-viewer") return HelpViewer(argc, argv);
-  if (first == "--print-url") return PrintUrl(ArgumentText(argc, argv, 2));
-
   Services services;
   PrepareContext(services);
-  const Request request = ParseArgumentText(ArgumentText(argc, argv, 1));
-  if (request.quickSearch) return QuickSearch(services, request, argv[0]);
-  return RunWindow(services, request, argv[0], std::nullopt);
+  if (invocation.mode == app::Mode::QuickSearch) return QuickSearch(services, invocation.request, program);
+  return RunWindow(services, invocation.request, program, std::nullopt);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # Included by the top-level CMakeLists.txt after every layer, so the program
 # target exists when it is built at all. Layout below the prefix:
 #
-#   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, VeloHlp.HLP
+#   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, its windows
+#                                     libvelora-windows.so (loaded from the
+#                                     executable's folder), VeloHlp.HLP
 #                                     (installed by ui/), VLeBayIcon24.ico
 #   bin/ZivavovUri                    relative symlink into the program folder;
 #                                     the program finds its folder through
@@ -31,6 +33,13 @@ endif()
 # --- The program folder --------------------------------------------------------
 
 install(TARGETS ZivavovUri RUNTIME DESTINATION "${VELORA_PROGRAM_DIR}")
+# The windows: a private module the executable loads by its own folder's
+# path, so it needs no library path and no SONAME. Not executable, as
+# Debian wants of a shared object.
+if(TARGET velora_windows)
+  install(TARGETS velora_windows LIBRARY DESTINATION "${VELORA_PROGRAM_DIR}"
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 # The icon that the browser toolbar entries name, beside the executable.
 install(FILES "${VELORA_PACKAGING_DIR}/icons/VLeBayIcon24.ico" DESTINATION "${VELORA_PROGRAM_DIR}")
 
@@ -128,7 +137,9 @@ if(NOT VELORA_DPKG_SHLIBDEPS OR NOT VELORA_FILE_TOOL)
   message(STATUS "Packaging: install dpkg-dev and file before running cpack, "
                  "or the package will lack its dependencies")
 endif()
-# The browser is opened through xdg-open.
+# The browser is opened through GLib's launcher, loaded at run time (so
+# dpkg-shlibdeps cannot see it), with xdg-open behind it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")  # velora_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -27,8 +27,9 @@ class IHelp {
   virtual void ShowHelp() = 0;
 };
 
-// Starts `executable --help-viewer HELPFILE` detached (no shell); the help
-// file is programFolder + "VeloHlp.HLP".
+// Asks the running help viewer to show its contents in front
+// (platform/HelpChannel.h); without one, starts `executable --help-viewer
+// HELPFILE` detached (no shell). The help file is programFolder + "VeloHlp.HLP".
 std::unique_ptr<IHelp> MakeLinuxHelp(const std::string& executable, const std::string& programFolder);
 
 }  // namespace velora::platform

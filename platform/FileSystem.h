@@ -22,4 +22,8 @@ std::unique_ptr<IFileSystem> MakeLinuxFileSystem();
 // when it cannot be had.
 std::string ExecutablePath();
 
+// The user's home folder: $HOME, else the one the user database names; empty
+// when neither can be had.
+std::string HomeFolder();
+
 }  // namespace velora::platform

@@ -47,4 +47,10 @@ class FolderLock {
 int ReplaceAtomically(const std::string& path, std::string_view content, mode_t mode,
                       const struct stat* previous = nullptr);
 
+// Removes the temporary files that ReplaceAtomically leaves for `path` when
+// its writer is killed mid-write: regular files of exactly its naming, last
+// changed more than `minAgeSeconds` ago. Call it while holding the folder's
+// lock, so that no live writer's file is taken. Returns how many went.
+int RemoveStaleTemporaries(const std::string& path, long minAgeSeconds);
+
 }  // namespace velora::platform::files

@@ -4,15 +4,17 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xdg-utils desktop-file-utils dex imagemagick
+  openbox chromium firefox-esr dbus python3
   fonts-dejavu-core
+  openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
-  libboost1.81-dev python3 chromium
+  libboost1.81-dev
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time
              wrk nginx-light curl systemd)
 fi
 missing=()

@@ -87,7 +87,7 @@ trap cleanup EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$deb" "$rdeb" >/dev/null
 installed=1
 
-for file in /usr/lib/velora/ZivavovUri /usr/lib/velora/VeloHlp.HLP /usr/lib/velora/VLeBayIcon24.ico \
+for file in /usr/lib/velora/ZivavovUri /usr/lib/velora/libvelora-windows.so /usr/lib/velora/VeloHlp.HLP /usr/lib/velora/VLeBayIcon24.ico \
             /usr/share/applications/velora.desktop /usr/share/metainfo/io.velora.Velora.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/ZivavovUri.svg /usr/share/icons/hicolor/48x48/apps/ZivavovUri.png \
             /usr/share/man/man1/ZivavovUri.1.gz /usr/share/doc/velora/copyright; do
@@ -98,6 +98,9 @@ done
 desktop-file-validate /usr/share/applications/velora.desktop
 
 step "The installed command"
+# The windowless paths run without Qt: only the windows module links it.
+if ldd /usr/lib/velora/ZivavovUri | grep -i qt; then fail "the installed executable links Qt"; fi
+ldd /usr/lib/velora/libvelora-windows.so | grep -q libQt6Widgets || fail "the windows module does not link Qt"
 /usr/bin/ZivavovUri --version
 [[ $(/usr/bin/ZivavovUri --version) == "ZivavovUri $version" ]] || fail "--version does not say $version"
 
@@ -115,6 +118,14 @@ echo "$address"
 status=0
 run --print-url >/dev/null 2>"$scratch/refused" || status=$?
 [[ $status -eq 1 && -s $scratch/refused ]] || fail "--print-url without a phrase: status $status, expected 1 and a message"
+
+# A window start finds its windows module through the link on PATH; with no
+# display it says so rather than that the module is missing.
+status=0
+run >/dev/null 2>"$scratch/window" || status=$?
+grep -q 'no display' "$scratch/window" && ! grep -q 'cannot be loaded' "$scratch/window" ||
+  fail "a window start without a display: $(cat "$scratch/window")"
+
 
 step "The installed redirect service"
 for file in /usr/bin/velora-redirect /usr/lib/systemd/system/velora-redirect.service \

@@ -24,7 +24,8 @@ struct ComposedSearch {
 std::string RedirectBaseAddress(std::string_view host);
 
 // The redirect host: $VELORA_REDIRECT_HOST when set and non-empty, else the
-// build-time default.
+// build-time default. Empty means no service: the search is translated
+// in-process (launch/) and the site's own page is opened.
 std::string RedirectHost();
 
 // Composes the query and the address. The category identifiers come from the

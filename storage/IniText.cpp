@@ -177,8 +177,10 @@ std::string DecodeValue(std::string_view raw) {
   return std::string(v);
 }
 
-// Walks the lines of a text: without line ends, a trailing CR dropped, the
-// byte-order mark skipped. `raw` is the line as it stands, its end included.
+// Walks the lines of a text: without line ends, the byte-order mark skipped.
+// A line ends in LF, CR LF or a lone CR (old editors and some conversions
+// leave those). `raw` is the line as it stands, its end included; `offset`
+// is where it starts in the text.
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : text_(text) {
@@ -190,19 +192,26 @@ class LineReader {
   }
   bool Next(std::string_view& line, std::string_view& raw) {
     if (pos_ >= text_.size()) return false;
-    const std::size_t nl = text_.find('\n', pos_);
-    const std::size_t end = nl == std::string_view::npos ? text_.size() : nl;
-    line = text_.substr(pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t next = nl == std::string_view::npos ? text_.size() : nl + 1;
+    const std::size_t stop = text_.find_first_of("\r\n", pos_);
+    std::size_t next = text_.size();
+    if (stop == std::string_view::npos) {
+      line = text_.substr(pos_);
+    } else {
+      line = text_.substr(pos_, stop - pos_);
+      next = stop + 1;
+      if (text_[stop] == '\r' && next < text_.size() && text_[next] == '\n') ++next;
+    }
     raw = text_.substr(pos_, next - pos_);
+    offset_ = pos_;
     pos_ = next;
     return true;
   }
+  std::size_t Offset() const { return offset_; }
 
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t offset_ = 0;
 };
 
 // Calls visit(name, rawValue) for each entry of the first section named
@@ -258,6 +267,16 @@ std::vector<std::string> ListKeys(std::string_view text, std::string_view sectio
   return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view text, std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::unordered_set<std::string> seen;
+  ForEachEntry(text, section, [&](const std::string& name, std::string_view raw) {
+    if (seen.insert(FoldedName(name)).second) entries.emplace_back(name, DecodeValue(raw));
+    return false;
+  });
+  return entries;
+}
+
 std::vector<std::string> ListSections(std::string_view text) {
   std::vector<std::string> sections;
   std::unordered_set<std::string> seen;
@@ -300,88 +319,74 @@ std::string EncodeSection(std::string_view section) {
 std::optional<std::string> Apply(std::string_view text, const Change& change) {
   if (!change.key && change.value) return std::nullopt;  // a value needs a key
 
-  std::vector<std::string_view> lines;
-  std::vector<std::string_view> raws;
-  {
-    LineReader reader(text);
-    std::string_view line;
-    std::string_view raw;
-    while (reader.Next(line, raw)) {
-      lines.push_back(line);
-      raws.push_back(raw);
-    }
-  }
-  const bool bom = text.substr(0, kBom.size()) == kBom;
-
-  // Mark what the change touches. replaced[i] holds a new text for line i;
-  // dropped[i] removes it; the insertion goes after line insertAfter.
-  std::vector<char> dropped(lines.size(), 0);
-  std::size_t replacedAt = lines.size();
+  // Two passes over the text and nothing kept per line, so a write of a big
+  // file costs about the file twice (the text and the new text), whatever
+  // its lines look like. The first pass finds what the change touches, as
+  // offsets of line starts; the second copies the text and makes the change.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t begin = kNone;       // header of the first section of the name
+  std::size_t end = kNone;         // the next header after it
+  std::size_t lastFilled = kNone;  // last non-blank line of that section
+  std::size_t replacedAt = kNone;
   std::string replacement;
-  std::size_t insertAfter = lines.size();  // npos-like "not set"; lines.size() means end of file
-  bool insertAtEnd = false;
-  std::string insertion;
+  bool found = false;
   bool changed = false;
 
   std::string name;
-  if (!change.key) {
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (Classify(lines[i]) == Kind::Header) {
-        HeaderName(lines[i], name);
-        inSection = NamesEqual(name, change.section);
-      }
-      if (inSection) {
-        dropped[i] = 1;
-        changed = true;
-      }
-    }
-  } else {
-    // The first section of the name: [begin, end).
-    std::size_t begin = lines.size();
-    std::size_t end = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (Classify(lines[i]) != Kind::Header) continue;
-      if (begin != lines.size()) {
-        end = i;
-        break;
-      }
-      HeaderName(lines[i], name);
-      if (NamesEqual(name, change.section)) begin = i;
-    }
-    bool found = false;
-    std::size_t lastFilled = begin;
-    if (begin != lines.size()) {
-      for (std::size_t i = begin + 1; i < end; ++i) {
-        const Kind kind = Classify(lines[i]);
-        if (kind != Kind::Blank) lastFilled = i;
-        if (kind != Kind::Entry) continue;
-        std::size_t valueStart = 0;
-        EntryName(lines[i], name, valueStart);
-        if (!NamesEqual(name, *change.key)) continue;
-        if (!change.value) {  // a delete removes every line of the key
-          dropped[i] = 1;
-          changed = true;
-        } else if (!found) {
-          if (DecodeValue(lines[i].substr(valueStart)) != *change.value) {
-            replacedAt = i;
-            replacement = std::string(lines[i].substr(0, valueStart)) + EncodeValue(*change.value);
+  std::string_view line;
+  std::string_view raw;
+  {
+    LineReader reader(text);
+    while (reader.Next(line, raw)) {
+      const Kind kind = Classify(line);
+      if (!change.key) {
+        if (kind == Kind::Header) {
+          HeaderName(line, name);
+          if (NamesEqual(name, change.section)) {
             changed = true;
+            break;
           }
         }
-        found = true;
+        continue;
       }
-    }
-    if (change.value && !found) {
-      insertion = EncodeKey(*change.key) + '=' + EncodeValue(*change.value);
-      if (begin == lines.size()) {
-        insertion = '[' + EncodeSection(change.section) + "]\n" + insertion;
-        insertAtEnd = true;
-      } else {
-        insertAfter = lastFilled;
+      if (kind == Kind::Header) {
+        if (begin != kNone) {
+          end = reader.Offset();
+          break;
+        }
+        HeaderName(line, name);
+        if (NamesEqual(name, change.section)) begin = lastFilled = reader.Offset();
+        continue;
       }
-      changed = true;
+      if (begin == kNone) continue;
+      if (kind != Kind::Blank) lastFilled = reader.Offset();
+      if (kind != Kind::Entry) continue;
+      std::size_t valueStart = 0;
+      EntryName(line, name, valueStart);
+      if (!NamesEqual(name, *change.key)) continue;
+      if (!change.value) {
+        changed = true;  // a delete removes every line of the key
+      } else if (!found && DecodeValue(line.substr(valueStart)) != *change.value) {
+        replacedAt = reader.Offset();
+        replacement = std::string(line.substr(0, valueStart)) + EncodeValue(*change.value);
+        changed = true;
+      }
+      found = true;
     }
+  }
+
+  std::string insertion;
+  std::size_t insertAfter = kNone;
+  bool insertAtEnd = false;
+  if (change.key && change.value && !found) {
+    insertion = EncodeKey(*change.key) + '=' + EncodeValue(*change.value);
+    if (begin == kNone) {
+      insertion = '[' + EncodeSection(change.section) + "]\n" + insertion;
+      insertAtEnd = true;
+    } else {
+      insertAfter = lastFilled;
+    }
+    changed = true;
   }
   if (!changed) return std::nullopt;
 
@@ -390,27 +395,36 @@ std::optional<std::string> Apply(std::string_view text, const Change& change) {
   // anything follows it.
   std::string out;
   out.reserve(text.size() + insertion.size() + replacement.size() + 16);
-  if (bom) out += kBom;
+  if (text.substr(0, kBom.size()) == kBom) out += kBom;
   bool open = false;
   const auto emit = [&](std::string_view piece, bool ended) {
     if (open) out += '\n';
     out += piece;
     if (ended) out += '\n';
-    open = !ended && !piece.empty() && piece.back() != '\n';
+    open = !ended && !piece.empty() && piece.back() != '\n' && piece.back() != '\r';
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!dropped[i]) {
-      if (i == replacedAt) {
-        emit(replacement, true);
-      } else {
-        emit(raws[i], false);
+  LineReader reader(text);
+  bool inDroppedSection = false;
+  while (reader.Next(line, raw)) {
+    const std::size_t at = reader.Offset();
+    bool drop = false;
+    if (!change.key) {
+      if (Classify(line) == Kind::Header) {
+        HeaderName(line, name);
+        inDroppedSection = NamesEqual(name, change.section);
       }
+      drop = inDroppedSection;
+    } else if (!change.value && begin != kNone && at > begin && (end == kNone || at < end) &&
+               Classify(line) == Kind::Entry) {
+      std::size_t valueStart = 0;
+      EntryName(line, name, valueStart);
+      drop = NamesEqual(name, *change.key);
     }
-    if (i == insertAfter) emit(insertion, true);
+    if (!drop) emit(at == replacedAt ? std::string_view(replacement) : raw, at == replacedAt);
+    if (at == insertAfter) emit(insertion, true);
   }
   if (insertAtEnd) emit(insertion, true);
   return out;
 }
-
 
 }  // namespace velora::storage::ini

@@ -4,9 +4,9 @@
 //
 // File rules
 // - The text is UTF-8. A UTF-8 byte-order mark at the start is skipped when
-//   reading and kept when rewriting. Lines end in LF or CRLF (a CR before the
-//   LF is not part of the line). Lines a change writes end in LF; untouched
-//   lines are copied byte for byte, their line ends included.
+//   reading and kept when rewriting. Lines end in LF, CRLF or a lone CR (the
+//   line end is not part of the line). Lines a change writes end in LF;
+//   untouched lines are copied byte for byte, their line ends included.
 // - Blanks (spaces and tabs) around names and values do not count.
 // - "[name]" starts a section; text after the closing "]" is ignored.
 // - A line whose first non-blank character is ";" is a comment: never listed,
@@ -42,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velora::storage::ini {
@@ -57,6 +58,10 @@ std::optional<std::string> ReadKey(std::string_view text, std::string_view secti
 // the section names of the text, each once, in file order.
 std::vector<std::string> ListKeys(std::string_view text, std::string_view section);
 std::vector<std::string> ListSections(std::string_view text);
+
+// Every key of the first section named `section` with its value, each key
+// once (the first of duplicates, as ReadKey sees it), in file order.
+std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view text, std::string_view section);
 
 // One change: set `key` to `value`, creating what is missing (key and value
 // given); remove `key` from the first section named `section` (value absent);

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <exception>
+#include <set>
 #include <vector>
 
 #include "platform/ShellError.h"
+#include "storage/Profile.h"
 
 namespace velora::storage {
 
@@ -25,7 +27,9 @@ std::string Env(const char* name) {
 std::string DataHome() {
   const std::string xdg = Env("XDG_DATA_HOME");
   if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg);
-  const std::string home = Env("HOME");
+  // The user database's home when $HOME is unset, as the other per-user
+  // folders (registry store, desktop) have it.
+  const std::string home = platform::HomeFolder();
   if (!home.empty()) return WithSlash(home) + ".local/share/";
   return {};
 }
@@ -46,7 +50,14 @@ void CreateFolders(platform::IFileSystem& fs, const std::string& folder, const s
     if (slash == std::string::npos || slash == 0) break;
     path.resize(slash);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) fs.CreateFolder(*it);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    try {
+      fs.CreateFolder(*it);
+    } catch (const std::exception&) {
+      // Another copy starting at the same moment may have made it first.
+      if (!fs.FolderExists(*it)) throw;
+    }
+  }
 }
 
 }  // namespace
@@ -60,6 +71,12 @@ std::string MakeSectionId(const std::tm& localTime, const std::function<bool(con
     std::string candidate = id + "-" + std::to_string(counter);
     if (!inUse(candidate)) return candidate;
   }
+}
+
+std::string NewSectionId(const std::string& optionsPath, const std::tm& localTime) {
+  std::set<std::string> idsInUse;
+  for (auto& [name, id] : ProfileSectionEntries(kSectionSavedSearches, optionsPath)) idsInUse.insert(std::move(id));
+  return MakeSectionId(localTime, [&](const std::string& id) { return idsInUse.count(id) != 0; });
 }
 
 std::string MakeSecId(const std::tm& localTime) {
@@ -83,6 +100,8 @@ OptionsFileSetup PrepareOptionsFile(platform::IFileSystem& fs) {
     // An existing file is never touched here.
     if (!fs.FileExists(setup.optionsPath)) fs.CreateTextFile(setup.optionsPath);
   } catch (const std::exception& e) {
+    // Made by another copy meanwhile: the file is there, which is the goal.
+    if (fs.FileExists(setup.optionsPath)) return setup;
     setup.error = "The options file \"" + setup.optionsPath + "\" cannot be created: " + e.what();
   }
   return setup;
@@ -99,7 +118,7 @@ std::string DataFolder(velora::platform::IFileSystem& fs) {
   const std::string folder = base + std::string(kDataFolderName) + "/";
   // Missing levels of the base are made too (XDG asks for that); $HOME is
   // taken as existing.
-  const std::string home = WithSlash(Env("HOME"));
+  const std::string home = WithSlash(velora::platform::HomeFolder());
   const bool underHome = base.rfind(home, 0) == 0 && home != "/";
   CreateFolders(fs, folder, underHome ? home.substr(0, home.size() - 1) : std::string());
   return folder;

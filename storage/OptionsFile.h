@@ -25,6 +25,10 @@ inline constexpr std::string_view kKeyLocationIDX = "LocationIDX";
 // ("-2", "-3", ...) until it is free; stored ids keep working as they are.
 std::string MakeSectionId(const std::tm& localTime, const std::function<bool(const std::string&)>& inUse);
 
+// The section id for a search saved under a new name: MakeSectionId with the
+// ids "SavedSearches" already uses, read from the file in one go.
+std::string NewSectionId(const std::string& optionsPath, const std::tm& localTime);
+
 // The SECID marker: the second of the minute times 3.14, rounded (0..185).
 std::string MakeSecId(const std::tm& localTime);
 
@@ -35,7 +39,8 @@ struct OptionsFileSetup {
 
 // Finds or creates the data folder and the options file. Never throws: a
 // failure is described in `error` and the program carries on without saved
-// options.
+// options. A folder or file that another copy of the program creates at the
+// same moment counts as created.
 OptionsFileSetup PrepareOptionsFile(platform::IFileSystem& fs);
 
 }  // namespace velora::storage
@@ -44,7 +49,8 @@ namespace Module_Safe {
 // The executable's folder, ending in "/" ("./" when the system cannot say).
 std::string ProgramFolder();
 // $XDG_DATA_HOME/ZivavovUri/, else ~/.local/share/ZivavovUri/ (created when
-// missing), else the program folder. Ends in "/". Raises ShellError when the
+// missing; ~ is $HOME, else the home the user database names), else, when no
+// home can be had at all, the program folder. Ends in "/". Raises ShellError when the
 // folder cannot be created. A relative $XDG_DATA_HOME is ignored (XDG calls it
 // invalid). Missing folders of the base are created too (XDG asks for that),
 // outermost first; $HOME itself is taken as existing.

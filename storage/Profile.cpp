@@ -18,6 +18,8 @@ namespace {
 using platform::files::FolderOf;
 using platform::files::ReadResult;
 
+constexpr long kStaleTemporaryAge = 60;  // seconds
+
 std::string ReadText(const std::string& path) {
   std::string text;
   if (platform::files::ReadRegularFile(path, text) != ReadResult::Ok) text.clear();
@@ -75,7 +77,9 @@ std::int32_t CopyListToBuffer(const std::vector<std::string>& names, std::int32_
     list += '\0';
     chars += Utf8Length(name) + 1;
   }
-  if (chars + 1 <= static_cast<std::size_t>(size)) {
+  // Names and their NULs that fill the buffer exactly leave no room for the
+  // closing NUL, so they do not fit either.
+  if (chars + 2 <= static_cast<std::size_t>(size)) {
     buffer = std::move(list);
     buffer += '\0';
     return static_cast<std::int32_t>(chars);
@@ -103,6 +107,11 @@ std::vector<std::string> ProfileKeyNames(std::string_view section, const std::st
   return ini::ListKeys(ReadText(path), section);
 }
 
+std::vector<std::pair<std::string, std::string>> ProfileSectionEntries(std::string_view section,
+                                                                       const std::string& path) {
+  return ini::ReadSection(ReadText(path), section);
+}
+
 std::vector<std::string> ProfileSectionNames(const std::string& path) { return ini::ListSections(ReadText(path)); }
 
 std::int32_t WriteProfileString(std::optional<std::string_view> section, std::optional<std::string_view> key,
@@ -117,6 +126,9 @@ std::int32_t WriteProfileString(std::optional<std::string_view> section, std::op
   // each other's keys.
   const platform::files::FolderLock lock(FolderOf(target));
   if (lock.Error() != 0) return 0;
+  // A writer killed mid-write leaves its temporary file behind; a minute is
+  // far longer than any write takes, so an older one has no writer left.
+  platform::files::RemoveStaleTemporaries(target, kStaleTemporaryAge);
 
   std::string current;
   struct stat info {};

@@ -16,7 +16,9 @@
 //   2. key absent: every key name of the section, each followed by a NUL, and
 //      one more NUL after the last. Returns the characters without that final
 //      NUL. An empty or missing section gives two NULs and 0 (the default text
-//      is not used by listings). When the list does not fit, its first N-2
+//      is not used by listings). The list fits when the names with their
+//      NULs take at most N-2 characters (so with the last NUL it leaves at
+//      least one place free). When it does not fit, its first N-2
 //      characters are kept (the last name that does not fit is cut), two NULs
 //      follow, and the result is N-2.
 //   3. section absent: as 2 with the section names of the file.
@@ -43,13 +45,15 @@
 // then fsynced. A symlink is followed and its target replaced; the file keeps
 // its mode (and, where allowed, its owner). Any failure (no rights, a full
 // disk, a file-size limit) returns 0, removes the temporary file and leaves the
-// old file as it was.
+// old file as it was. A write also removes, under the lock, temporary files
+// of this naming older than a minute (left by a writer that was killed).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velora::storage {
@@ -65,6 +69,9 @@ std::int32_t WriteProfileString(std::optional<std::string_view> section, std::op
 // `section`, and every section name of the file, each once, in file order.
 std::vector<std::string> ProfileKeyNames(std::string_view section, const std::string& path);
 std::vector<std::string> ProfileSectionNames(const std::string& path);
+// Every key of the first section named `section` with its value, in one read.
+std::vector<std::pair<std::string, std::string>> ProfileSectionEntries(std::string_view section,
+                                                                       const std::string& path);
 
 // The buffer rules of contracts 1 and 2/3 on their own (used by the reads
 // above; open to tests and the fuzzer).

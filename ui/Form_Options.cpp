@@ -3,12 +3,14 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <iterator>
 #include <string>
 
 #include "base/Numeric.h"
 #include "storage/OptionsFile.h"
+#include "ui/Accessibility.h"
 #include "ui/BrowserIntegration.h"
 #include "ui/ModalOwner.h"
 #include "ui/Windows.h"
@@ -34,6 +36,8 @@ constexpr int kLocationCount = static_cast<int>(std::size(kLocations));
 Form_Options::Form_Options(AppContext& context, QWidget* owner)
     : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::Form_Options>()) {
   ui_->setupUi(this);
+  // A screen reader names the list by its label, not by the chosen entry.
+  NameForScreenReaders(ui_->Combo_Location, QStringLiteral("Search Items Available To"));
   // The explanation is a footnote to the list above it.
   QFont small = ui_->Label_LocationDef->font();
   if (small.pointSizeF() > 0) {
@@ -115,9 +119,10 @@ void Form_Options::Command_OK_Click() {
   const int position = ChosenLocation();
   if (position < 0) {
     // Text typed into the list names no location. Writing nothing and closing
-    // would look like a saved choice, so say so and keep the window open.
-    if (context_.messages != nullptr) context_.messages->MsgBox(kNoLocationChosen, 48, kCaption);
-    ui_->Combo_Location->setFocus();
+    // would look like a saved choice, so say so and keep the window open,
+    // with the focus back on the list for another try.
+    Message(kNoLocationChosen, 48, kCaption);
+    ui_->Combo_Location->setFocus(Qt::OtherFocusReason);
     return;
   }
   storage::WriteSetting(Ini(), context_.optionsPath, storage::kSectionGlobal, storage::kKeyLocation,
@@ -126,6 +131,14 @@ void Form_Options::Command_OK_Click() {
                         std::to_string(position));
   EnableOwner(owner_);
   accept();
+}
+
+int Form_Options::Message(const std::string& text, int style, const std::string& title) {
+  if (context_.messages == nullptr) return 1;
+  ownBoxOpen_ = true;
+  const int answer = context_.messages->MsgBox(text, style, title);
+  ownBoxOpen_ = false;
+  return answer;
 }
 
 void Form_Options::Command_Cancel_Click() {
@@ -150,7 +163,17 @@ void Form_Options::Command_InstallIECtxt_Click() {
 }
 
 bool Form_Options::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Form_Activate();
+  // The activation steps belong to the user coming back to the window, not
+  // to one of our own message boxes closing over it: they would move the
+  // focus to OK, away from where the message sent the user.
+  if (e->type() == QEvent::WindowDeactivate) deactivatedByOwnBox_ = ownBoxOpen_;
+  if (e->type() == QEvent::WindowActivate) {
+    if (deactivatedByOwnBox_) {
+      deactivatedByOwnBox_ = false;
+    } else {
+      Form_Activate();
+    }
+  }
   return QDialog::event(e);
 }
 

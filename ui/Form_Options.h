@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "storage/cInifile.h"
 #include "ui/Services.h"
@@ -67,11 +68,15 @@ class Form_Options final : public QDialog {
   void SelectStoredLocation();
   // The chosen entry's position, or -1 when the typed text names no entry.
   int ChosenLocation() const;
+  // Shows one of the window's own message boxes (a no-op without one).
+  int Message(const std::string& text, int style, const std::string& title);
 
   AppContext& context_;
   QPointer<QWidget> owner_;
   std::unique_ptr<Ui::Form_Options> ui_;
   std::unique_ptr<storage::cInifile> ini_;
+  bool ownBoxOpen_ = false;           // one of our message boxes is up
+  bool deactivatedByOwnBox_ = false;  // and it took the activation from us
 };
 
 }  // namespace velora::ui

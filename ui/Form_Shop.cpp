@@ -1,6 +1,8 @@
 #include "ui/Form_Shop.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,12 +12,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QValidator>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "base/Numeric.h"
@@ -26,8 +30,11 @@
 #include "search/Checks.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
+#include "ui/Accessibility.h"
+#include "ui/Labels.h"
 #include "ui/QtBoxes.h"
 #include "launch/SavedSearch.h"
+#include "redirect/Redirect.h"
 #include "ui/Windows.h"
 #include "ui_Form_Shop.h"
 
@@ -95,15 +102,44 @@ void KeepTypedTextUnselected(QComboBox* box) {
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
-// At most `limit` characters, never cutting a character in two.
+QString FromCodePoints(const QList<uint>& codePoints) {
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+}
+
+// At most `limit` characters (code points, as the command line counts them),
+// never cutting a character in two.
 QString FirstCharacters(const QString& text, qsizetype limit) {
   QList<uint> codePoints = text.toUcs4();
   if (codePoints.size() > limit) codePoints.resize(limit);
-  QString result = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
-  // The text box counts UTF-16 units; drop whole characters until it fits.
-  while (result.size() > limit) result.chop(result.back().isLowSurrogate() ? 2 : 1);
-  return result;
+  return FromCodePoints(codePoints);
 }
+
+// Holds a text box to `limit` characters. A line edit's own limit counts
+// UTF-16 units, so an emoji would count twice. What goes over the limit is
+// dropped from just before the cursor, which is where typing and pasting put
+// their text, so the new text is cut and the old text stays; a text set by
+// the program (cursor at the end) loses its end.
+class CharacterLimit final : public QValidator {
+ public:
+  CharacterLimit(qsizetype limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+
+  State validate(QString& input, int& pos) const override {
+    QList<uint> codePoints = input.toUcs4();
+    const qsizetype excess = codePoints.size() - limit_;
+    if (excess <= 0) return Acceptable;
+    const qsizetype cursor = std::clamp<qsizetype>(input.left(pos).toUcs4().size(), 0, codePoints.size());
+    const qsizetype fromCursor = std::min(excess, cursor);
+    codePoints.remove(cursor - fromCursor, fromCursor);
+    codePoints.resize(limit_);
+    const qsizetype newCursor = std::min(cursor - fromCursor, limit_);
+    input = FromCodePoints(codePoints);
+    pos = static_cast<int>(FromCodePoints(codePoints.first(newCursor)).size());
+    return Acceptable;
+  }
+
+ private:
+  qsizetype limit_;
+};
 
 constexpr std::size_t kSavedNameMaxLength = 100;
 
@@ -130,6 +166,11 @@ Form_Shop::Form_Shop(AppContext& context, QWidget* parent)
   link.setColor(QPalette::Active, QPalette::WindowText, QColor(Qt::blue));
   link.setColor(QPalette::Inactive, QPalette::WindowText, QColor(Qt::blue));
   ui_->Label_PayPal2->setPalette(link);
+  // The link is a keyboard stop between its check box and the next one, and
+  // opens on Enter or Space as on a click.
+  MakeFocusableLink(ui_->Label_PayPal2);
+  ui_->Label_PayPal2->setAccessibleName(QStringLiteral("PayPal"));
+  ui_->Label_PayPal2->setAccessibleDescription(QStringLiteral("Opens the PayPal page in the browser"));
   ui_->Label_PayPal2->installEventFilter(this);
   ui_->Label_PayPal3->installEventFilter(this);
 
@@ -148,6 +189,37 @@ Form_Shop::Form_Shop(AppContext& context, QWidget* parent)
                          ui_->Combo_PageResults}) {
     KeepTypedTextUnselected(box);
   }
+
+  // The phrase counts characters, as the command line does.
+  ui_->Text_SearchTerms->setMaxLength(32767);
+  ui_->Text_SearchTerms->setValidator(new CharacterLimit(search::kPhraseMaxLength, ui_->Text_SearchTerms));
+
+  // A screen reader names each input by the label the eye reads beside it
+  // (or the caption of the frame it sits in), not by its current value.
+  const std::pair<QWidget*, const char*> names[] = {
+      {ui_->Text_SearchTerms, "Search For"},
+      {ui_->Combo_Cats, "Search In"},
+      {ui_->Combo_SubCat, "Subcategories"},
+      {ui_->Text_MinPrice, "Minimum Price"},
+      {ui_->Text_MaxPrice, "Maximum Price"},
+      {ui_->Combo_AuctionType, "Auction Type Options"},
+      {ui_->Combo_SortOptions, "Sort Options"},
+      {ui_->Combo_DisplayHours, "Display listings ending in"},
+      {ui_->Combo_PageResults, "Results per page"},
+      {ui_->ListLoadOptions, "Saved searches"},
+  };
+  for (const auto& [widget, name] : names) {
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+      NameForScreenReaders(box, QString::fromUtf8(name));
+    } else {
+      widget->setAccessibleName(QString::fromUtf8(name));
+    }
+  }
+
+  // The panel's actions follow the selection: a click on the blank part of
+  // the list leaves nothing chosen and nothing to act on.
+  connect(ui_->ListLoadOptions, &QListWidget::itemSelectionChanged, this,
+          [this] { SetPanelActionsEnabled(!ui_->ListLoadOptions->selectedItems().isEmpty()); });
 
   ConnectHandlers();
   InitialiseWindow();
@@ -176,6 +248,8 @@ void Form_Shop::ConnectHandlers() {
   // `activated` is the user's choice, also of the entry already chosen.
   connect(ui_->Combo_AuctionType, &QComboBox::activated, this, &Form_Shop::Combo_AuctionType_Click);
   connect(ui_->Combo_Cats, &QComboBox::activated, this, &Form_Shop::Combo_Cats_Click);
+  // The user's edits only: the program's own setText never reads an address.
+  connect(ui_->Text_SearchTerms, &QLineEdit::textEdited, this, &Form_Shop::Text_SearchTerms_Change);
 }
 
 void Form_Shop::InitialiseWindow() {
@@ -195,8 +269,16 @@ void Form_Shop::InitialiseWindow() {
   catalog::LoadCategories(cats);
   cats.SetListIndex(0);
 
-  ui_->Label_LoadedOptionName->clear();
+  SetLoadedName({});
   SetDefaultButton(ui_->Command_Search);
+}
+
+// The label may be narrower than the name: it shows what fits, and the
+// tooltip the whole name.
+void Form_Shop::SetLoadedName(const std::string& name) {
+  const QString text = FromUtf8(name);
+  ui_->Label_LoadedOptionName->setText(text);
+  ui_->Label_LoadedOptionName->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- the form
@@ -245,6 +327,37 @@ void Form_Shop::loadSavedItems(const std::string& sectionID) {
 
 void Form_Shop::SetPhrase(const std::string& phrase) {
   ui_->Text_SearchTerms->setText(FirstCharacters(FromUtf8(phrase), search::kPhraseMaxLength));
+}
+
+bool Form_Shop::ReadSearchAddress(const std::string& address) {
+  const launch::ReadAddressOutcome read = launch::ReadAddress(address, Ini(), context_);
+  if (!read.search) {
+    Message("Velora could not read a search from this address:\r\n" + read.error, search::kStyleExclamation,
+            "Search Read From Address");
+    return false;
+  }
+  search::SearchCriteria criteria = read.search->criteria;
+  criteria.newWindow = ui_->Check_NewWindow->isChecked();  // how to open, not what to search
+  ApplyCriteria(criteria);
+  if (const auto m = launch::LeftOutMessage(read.search->leftOut)) Message(m->text, m->style, m->title);
+  return true;
+}
+
+void Form_Shop::Text_SearchTerms_Change() {
+  // A paste, and of an address: the box then holds the whole clipboard (or
+  // the selection a middle click pastes), cut to the box's length. Typing
+  // an address never triggers this half-way, as it matches no clipboard.
+  const QString text = ui_->Text_SearchTerms->text().trimmed();
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr || text.isEmpty()) return;
+  for (const auto mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+    const QString pasted = clipboard->text(mode);
+    if (FirstCharacters(pasted, search::kPhraseMaxLength).trimmed() != text) continue;
+    const std::string address = ToUtf8(pasted.trimmed());
+    if (!redirect::IsSearchAddress(address)) continue;
+    ReadSearchAddress(address);
+    return;
+  }
 }
 
 void Form_Shop::Combo_AuctionType_Click() {
@@ -350,10 +463,7 @@ void Form_Shop::Command_Save_Click() {
     // A new name, or the loaded search was deleted since it was loaded: its
     // name is no longer listed, so it is saved as a new search.
     if (sectionId.empty()) {
-      std::set<std::string> idsInUse;
-      const std::vector<std::string> names = SavedSearchNames();
-      for (const std::string& name : names) idsInUse.insert(ReadValue(storage::kSectionSavedSearches, name));
-      sectionId = storage::MakeSectionId(now, [&](const std::string& id) { return idsInUse.count(id) != 0; });
+      sectionId = storage::NewSectionId(context_.optionsPath, now);
       WriteValue(storage::kSectionSavedSearches, typed, sectionId);
     }
     WriteCriteria(sectionId, criteria);
@@ -428,8 +538,8 @@ void Form_Shop::ShowListSelection(int row) {
     ui_->Command_LoadCancel->setFocus(Qt::OtherFocusReason);
     return;
   }
-  SetPanelActionsEnabled(true);
   ui_->ListLoadOptions->setCurrentRow(row);
+  SetPanelActionsEnabled(true);
   ui_->Command_LoadSearch->setFocus(Qt::OtherFocusReason);
 }
 
@@ -451,6 +561,8 @@ void Form_Shop::Command_Load_Click() {
 }
 
 void Form_Shop::Command_LoadSearch_Click() {
+  // Nothing chosen, nothing to run (the button is disabled then, too).
+  if (ui_->ListLoadOptions->selectedItems().isEmpty()) return;
   const auto [name, sectionId] = ChosenSearch();
   for (QWidget* frame : {ui_->Frame_Auction, ui_->Frame_Cats, ui_->Frame_Price, ui_->Frame_Sort, ui_->Frame_List}) {
     frame->setEnabled(true);
@@ -460,7 +572,7 @@ void Form_Shop::Command_LoadSearch_Click() {
   for (QPushButton* b : {ui_->Command_Load, ui_->Command_Search, ui_->Command_Save, ui_->Command_SetDefault}) {
     b->setEnabled(true);
   }
-  ui_->Label_LoadedOptionName->setText(FromUtf8(name));
+  SetLoadedName(name);
   SetDefaultButton(ui_->Command_Search);
   ui_->Check_TitleDesc->setEnabled(true);
   ui_->Check_NewWindow->setEnabled(true);
@@ -474,12 +586,14 @@ void Form_Shop::ListLoadOptions_DblClick() {
 }
 
 void Form_Shop::Command_LoadEdit_Click() {
+  // Without a chosen entry Edit would load the factory values over the form.
+  if (ui_->ListLoadOptions->selectedItems().isEmpty()) return;
   const auto [name, sectionId] = ChosenSearch();
   HidePanel();
   SetSearchFormEnabled(true);
   loadSavedItems(sectionId);
   SetDefaultButton(ui_->Command_Search);
-  ui_->Label_LoadedOptionName->setText(FromUtf8(name));
+  SetLoadedName(name);
   ui_->Command_Load->setFocus(Qt::OtherFocusReason);
 }
 
@@ -624,6 +738,14 @@ void Form_Shop::showEvent(QShowEvent* event) {
 }
 
 bool Form_Shop::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->Label_PayPal2 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool activate = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    if (activate && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      Label_PayPal2_Click();
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == ui_->Label_PayPal2) {

@@ -42,6 +42,11 @@ class Form_Shop final : public QWidget {
   void loadSavedItems(const std::string& sectionID);
   // The command-line phrase (first 100 characters) replaces the phrase.
   void SetPhrase(const std::string& phrase);
+  // A search read from a site search page or a redirect address replaces the
+  // form (the new-window choice stays); one information box lists what the
+  // form has no place for. False, after a message and with the form as it
+  // was, when no search can be read from it.
+  bool ReadSearchAddress(const std::string& address);
 
   // Handlers (public so start-up and tests can run them).
   void Command_Search_Click();
@@ -54,6 +59,7 @@ class Form_Shop final : public QWidget {
   void Command_Options_Click();
   void Combo_AuctionType_Click();
   void Combo_Cats_Click();
+  void Text_SearchTerms_Change();  // the user's edit: an address pasted whole is read
   void Command_Load_Click();
   void Command_LoadSearch_Click();
   void ListLoadOptions_DblClick();
@@ -93,6 +99,7 @@ class Form_Shop final : public QWidget {
   void SetPanelActionsEnabled(bool enabled);
   void ShowListSelection(int row);
   void HidePanel();
+  void SetLoadedName(const std::string& name);  // Label_LoadedOptionName and its tooltip
 
   AppContext& context_;
   std::unique_ptr<Ui::Form_Shop> ui_;

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <QLayout>
+
+#include "ui/Labels.h"
 #include "ui/ModalOwner.h"
 #include "ui/Windows.h"
 #include "ui/ui_frmAbout.h"
@@ -41,12 +44,26 @@ frmAbout::frmAbout(AppContext& context, QWidget* owner)
   QPalette linkPalette = ui_->Label_Name->palette();
   linkPalette.setColor(QPalette::WindowText, Qt::blue);
   ui_->Label_Name->setPalette(linkPalette);
+  // A keyboard stop that shows when it has the focus; Enter or Space on it
+  // opens the site, as a click does.
+  MakeFocusableLink(ui_->Label_Name);
+  ui_->Label_Name->setAccessibleDescription(QStringLiteral("Opens the maker's web site in the browser"));
   ui_->Label_Name->installEventFilter(this);
 
   connect(ui_->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
   connect(ui_->Command_Help, &QPushButton::clicked, this, &frmAbout::Command_Help_Click);
 
   Form_Load();
+
+  // Close takes the focus and Enter: Enter closes the window, as Escape does,
+  // and never opens a web site by surprise.
+  ui_->cmdOK->setDefault(true);
+  ui_->cmdOK->setFocus(Qt::OtherFocusReason);
+
+  // The window opens at its natural size and cannot be made smaller: below
+  // it the wrapped description would run into the texts around it.
+  layout()->activate();
+  setMinimumSize(sizeHint());
 }
 
 frmAbout::~frmAbout() = default;
@@ -87,7 +104,8 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      const bool plain = (static_cast<QKeyEvent*>(e)->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         Label_Name_Click();
         return true;
       }

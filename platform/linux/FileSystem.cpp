@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ShellError.h"
+#include "platform/linux/Xdg.h"
 
 namespace velora::platform {
 namespace {
@@ -46,7 +47,12 @@ class LinuxFileSystem final : public IFileSystem {
 
   void CreateFolder(const std::string& path) override {
     if (path.empty()) Fail("Cannot create folder", path, ENOENT);
-    if (::mkdir(path.c_str(), 0755) != 0) Fail("Cannot create folder", path, errno);
+    if (::mkdir(path.c_str(), 0755) != 0) {
+      // Made by someone else meanwhile (another copy starting at the same
+      // moment): the folder is there, which is what was asked.
+      if (errno == EEXIST && FolderExists(path)) return;
+      Fail("Cannot create folder", path, errno);
+    }
   }
 };
 
@@ -64,5 +70,7 @@ std::string ExecutablePath() {
     buf.resize(buf.size() * 2);
   }
 }
+
+std::string HomeFolder() { return xdg::Home(); }
 
 }  // namespace velora::platform

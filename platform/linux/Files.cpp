@@ -1,10 +1,12 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace velora::platform::files {
 
@@ -20,6 +22,24 @@ int WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+// The hidden temporary name of a replacement of `base`, up to the six
+// characters mkostemp fills in.
+std::string TemporaryPrefix(const std::string& base) { return "." + base.substr(0, 200) + ".tmp-"; }
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+  for (const char c : name.substr(prefix.size())) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -88,11 +108,9 @@ FolderLock::~FolderLock() {
 
 int ReplaceAtomically(const std::string& path, std::string_view content, mode_t mode, const struct stat* previous) {
   const std::string folder = FolderOf(path);
-  const auto slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   // Hidden, so a file manager showing the folder does not flash it; the name
   // is cut so that a long file name still leaves room for the suffix.
-  std::string temp = folder + "/." + base.substr(0, 200) + ".tmp-XXXXXX";
+  std::string temp = folder + "/" + TemporaryPrefix(BaseOf(path)) + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
 
@@ -116,6 +134,30 @@ int ReplaceAtomically(const std::string& path, std::string_view content, mode_t 
   err = (::fsync(dfd) == 0 || errno == EINVAL) ? 0 : errno;
   ::close(dfd);
   return err;
+}
+
+int RemoveStaleTemporaries(const std::string& path, long minAgeSeconds) {
+  const std::string prefix = TemporaryPrefix(BaseOf(path));
+  const int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return 0;
+  DIR* dir = ::fdopendir(dfd);
+  if (dir == nullptr) {
+    ::close(dfd);
+    return 0;
+  }
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name, prefix)) continue;
+    struct stat st {};
+    // Only plain files of ours: never a link, a folder or anything else that
+    // happens to carry the name.
+    if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime <= minAgeSeconds) continue;
+    if (::unlinkat(dfd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);  // closes dfd too
+  return removed;
 }
 
 }  // namespace velora::platform::files

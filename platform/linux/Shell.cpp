@@ -12,7 +12,7 @@
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
 #include "platform/linux/DesktopFolder.h"
-#include "platform/linux/MimeApps.h"
+#include "platform/linux/Gio.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/Spawn.h"
 
@@ -129,10 +129,11 @@ class LinuxShell final : public IShell {
       return ShellError("Unable to open registry key \"" + path + "\" for reading.", kRead);
     };
     if (p.root == Root::ClassesRoot) {
-      // The one class key the program reads: the web browser's command.
+      // The one class key the program reads: the web browser's command,
+      // that of the desktop's default handler of http addresses.
       if (AsciiLower(p.key) == "http\\shell\\open\\command" && p.value.empty()) {
-        mimeapps::Handler handler;
-        if (mimeapps::DefaultHandler("x-scheme-handler/http", handler)) return handler.exec;
+        const auto handler = gio::DefaultHandler("x-scheme-handler/http");
+        if (handler && !handler->commandLine.empty()) return handler->commandLine;
       }
       throw missing();
     }

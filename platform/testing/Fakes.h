@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -154,23 +155,16 @@ class FakeShellFactory final : public IShellFactory {
   int created = 0;
 };
 
-// The launcher's system calls, answered from a list of windows and
-// recording every request in order.
+// The launcher's system calls, recording every request in order.
 class FakeBrowserPrimitives final : public IBrowserPrimitives {
  public:
-  struct Window {
-    WindowHandle handle = 0;
-    std::string title, className;
-    bool visible = true;
-    WindowHandle parent = 0;
-  };
   struct Request {
     WindowHandle owner;
     std::string operation, file, parameters, directory;
     std::int32_t showCommand;
   };
   struct Start {
-    std::string path;
+    std::vector<std::string> argv;
     std::int32_t windowStyle;
   };
 
@@ -182,27 +176,15 @@ class FakeBrowserPrimitives final : public IBrowserPrimitives {
     return shellResult;
   }
   WindowHandle GetDesktopWindow() override { return desktopWindow; }
-  std::int64_t StartProgram(const std::string& path, std::int32_t windowStyle) override {
-    starts.push_back({path, windowStyle});
-    events.push_back("start " + path);
+  std::int64_t StartProgram(const std::vector<std::string>& argv, std::int32_t windowStyle) override {
+    starts.push_back({argv, windowStyle});
+    events.push_back("start " + (argv.empty() ? std::string() : argv.front()));
     if (startFails) throw ShellError("File not found", "Shell");
     return taskId;
   }
-  void EnumWindows(const std::function<int(WindowHandle)>& visit) override {
-    ++enumerations;
-    for (const auto& w : windows) {
-      tested.push_back(w.handle);
-      if (visit(w.handle) == 0) break;
-    }
-  }
-  bool IsWindowVisible(WindowHandle h) override { return Get(h).visible; }
-  WindowHandle GetParent(WindowHandle h) override { return Get(h).parent; }
-  std::int32_t GetWindowTextLength(WindowHandle h) override { return static_cast<std::int32_t>(Get(h).title.size()); }
-  std::string GetWindowText(WindowHandle h, std::int32_t size) override {
-    return size <= 0 ? std::string() : Get(h).title.substr(0, static_cast<std::size_t>(size - 1));
-  }
-  std::string GetClassName(WindowHandle h, std::int32_t size) override {
-    return size <= 0 ? std::string() : Get(h).className.substr(0, static_cast<std::size_t>(size - 1));
+  std::optional<DesktopEntryFile> DefaultBrowserEntry() override {
+    ++entryReads;
+    return entry;
   }
   std::string FindProgram(const std::string& name) override {
     if (name.empty() || name.find('/') != std::string::npos) return name;
@@ -210,7 +192,7 @@ class FakeBrowserPrimitives final : public IBrowserPrimitives {
     return it == programs.end() ? std::string() : it->second;
   }
 
-  std::vector<Window> windows;
+  std::optional<DesktopEntryFile> entry;        // the default browser's desktop entry
   std::map<std::string, std::string> programs;  // name -> full path; a name holding "/" is its own path
   std::int32_t shellResult = 33;
   std::int64_t taskId = 4242;
@@ -218,18 +200,8 @@ class FakeBrowserPrimitives final : public IBrowserPrimitives {
   WindowHandle desktopWindow = 0x1d;
   std::vector<Request> requests;
   std::vector<Start> starts;
-  std::vector<std::string> events;   // "open FILE", "start PATH" in order
-  std::vector<WindowHandle> tested;  // windows handed to the window test
-  int enumerations = 0;
-
- private:
-  const Window& Get(WindowHandle h) const {
-    for (const auto& w : windows) {
-      if (w.handle == h) return w;
-    }
-    static const Window none{};
-    return none;
-  }
+  std::vector<std::string> events;  // "open FILE", "start PROGRAM" in order
+  int entryReads = 0;
 };
 
 }  // namespace velora::platform::testing

@@ -44,7 +44,11 @@ TEST_F(FileSystemTest, FailuresRaiseWithTheirSource) {
       EXPECT_NE(e.Description().find("/no/such/parent/x"), std::string::npos);
     }
   }
-  EXPECT_THROW(fs->CreateFolder(root), ShellError);  // already there
+  // A folder already there (made by another copy starting at the same moment)
+  // is what was asked for; a file in its place is not.
+  EXPECT_NO_THROW(fs->CreateFolder(root));
+  Write(root + "/plain", "x");
+  EXPECT_THROW(fs->CreateFolder(root + "/plain"), ShellError);
 }
 
 TEST(ExecutablePathTest, IsThisProgram) {

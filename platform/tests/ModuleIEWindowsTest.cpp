@@ -15,13 +15,16 @@ constexpr const char* kCommandKey = "HKEY_CLASSES_ROOT\\HTTP\\SHELL\\OPEN\\COMMA
 
 class ModuleIEWindowsTest : public ::testing::Test {
  protected:
-  void SetBrowser(const std::string& exec) { shells.state.registry[kCommandKey] = exec; }
+  // The default browser: its command (as the shell object reads it) and its
+  // desktop entry (as the system finds it).
+  void SetBrowser(const std::string& exec, const std::string& extra = "") {
+    shells.state.registry[kCommandKey] = exec;
+    system.entry = DesktopEntryFile{"/usr/share/applications/b.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=B\nExec=" + exec + "\n" + extra};
+  }
   void FirefoxDefault() {
     SetBrowser("firefox %u");
     system.programs["firefox"] = "/usr/lib/firefox/firefox";
-  }
-  FakeBrowserPrimitives::Window FirefoxWindow(WindowHandle h) {
-    return {h, "Some page - Mozilla Firefox", "MozillaWindowClass"};
   }
 
   FakeBrowserPrimitives system;
@@ -31,10 +34,9 @@ class ModuleIEWindowsTest : public ::testing::Test {
 
 TEST_F(ModuleIEWindowsTest, WithoutNewWindowTheHandlerOpensItAndTheRegistryIsNotRead) {
   FirefoxDefault();
-  system.windows = {FirefoxWindow(7)};
   EXPECT_TRUE(module.OpenInBrowser(kAddress, false));
   EXPECT_EQ(shells.created, 0);
-  EXPECT_EQ(system.enumerations, 0);
+  EXPECT_EQ(system.entryReads, 0);
   ASSERT_EQ(system.requests.size(), 1u);
   const auto& r = system.requests[0];
   EXPECT_EQ(r.owner, system.desktopWindow);
@@ -43,19 +45,19 @@ TEST_F(ModuleIEWindowsTest, WithoutNewWindowTheHandlerOpensItAndTheRegistryIsNot
   EXPECT_EQ(r.parameters, "");
   EXPECT_EQ(r.directory, "");
   EXPECT_EQ(r.showCommand, 3);
+  EXPECT_TRUE(system.starts.empty());
 }
 
 TEST_F(ModuleIEWindowsTest, ResultCodeAbove32IsSuccess) {
   for (auto [code, expected] : {std::pair{32, false}, std::pair{33, true}, std::pair{2, false}}) {
     system.shellResult = code;
     EXPECT_EQ(module.OpenInBrowser(kAddress, false), expected) << code;
-    SetBrowser("/usr/bin/chromium %U");
+    SetBrowser("/opt/other/browser %U");  // started with the address
     EXPECT_EQ(module.OpenInBrowser(kAddress, true), expected) << code;
-    FirefoxDefault();
-    system.windows = {FirefoxWindow(7)};
+    SetBrowser("env A=1 /usr/bin/chromium %U");  // a wrapper: the handler
     EXPECT_EQ(module.OpenInBrowser(kAddress, true), expected) << code;
     shells.state.registry.clear();
-    system.windows.clear();
+    system.entry.reset();
   }
 }
 
@@ -70,7 +72,7 @@ TEST_F(ModuleIEWindowsTest, NoDefaultBrowserFallsBackToTheHandler) {
     ASSERT_EQ(system.requests.size(), 1u);
     EXPECT_EQ(system.requests[0].file, kAddress);
     EXPECT_EQ(system.requests[0].parameters, "");
-    EXPECT_EQ(system.enumerations, 0);
+    EXPECT_TRUE(system.starts.empty());
   }
   shells.unavailable = true;
   EXPECT_EQ(module.GetDefaultBrowser(), "");
@@ -87,9 +89,7 @@ TEST_F(ModuleIEWindowsTest, DefaultBrowserIsTheUnquotedFirstWordOnPath) {
 
 TEST_F(ModuleIEWindowsTest, OtherBrowserGetsOneRequestWithTheAddressAsParameter) {
   SetBrowser("\"/opt/Web Browser/browser\" %U");
-  system.windows = {FirefoxWindow(7)};
   EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
-  EXPECT_EQ(system.enumerations, 0);
   EXPECT_TRUE(system.starts.empty());
   ASSERT_EQ(system.requests.size(), 1u);
   EXPECT_EQ(system.requests[0].file, "/opt/Web Browser/browser");
@@ -97,91 +97,40 @@ TEST_F(ModuleIEWindowsTest, OtherBrowserGetsOneRequestWithTheAddressAsParameter)
   EXPECT_EQ(system.requests[0].showCommand, 3);
 }
 
-TEST_F(ModuleIEWindowsTest, FirefoxWithoutItsWindowOnlyOpensTheAddress) {
+TEST_F(ModuleIEWindowsTest, FamilyBrowserIsStartedWithItsNewWindowOption) {
   FirefoxDefault();
-  system.windows = {{1, "Terminal - bash", "XTerm"}};
   EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
-  EXPECT_FALSE(module.FirefoxWindowFound());
-  EXPECT_TRUE(system.starts.empty());
-  ASSERT_EQ(system.requests.size(), 1u);
-  EXPECT_EQ(system.requests[0].owner, system.desktopWindow);
-  EXPECT_EQ(system.requests[0].file, kAddress);
-}
-
-TEST_F(ModuleIEWindowsTest, FirefoxWithItsWindowIsStartedBareThenTheAddressOpened) {
-  FirefoxDefault();
-  system.windows = {FirefoxWindow(7)};
-  EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
-  EXPECT_TRUE(module.FirefoxWindowFound());
+  EXPECT_TRUE(system.requests.empty());
   ASSERT_EQ(system.starts.size(), 1u);
-  EXPECT_EQ(system.starts[0].path, "/usr/lib/firefox/firefox");
+  EXPECT_EQ(system.starts[0].argv, (std::vector<std::string>{"firefox", "--new-window", kAddress}));
   EXPECT_EQ(system.starts[0].windowStyle, 1);
-  EXPECT_EQ(system.events, (std::vector<std::string>{"start /usr/lib/firefox/firefox", std::string("open ") + kAddress}));
 }
 
-TEST_F(ModuleIEWindowsTest, FailedFirefoxStartIsAFailedOpen) {
+TEST_F(ModuleIEWindowsTest, NewWindowActionTakingAnAddressComesFirst) {
+  SetBrowser("/opt/b/browser %U",
+             "Actions=new-window;\n[Desktop Action new-window]\nName=New\nExec=/opt/b/browser --window %u\n");
+  EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
+  ASSERT_EQ(system.starts.size(), 1u);
+  EXPECT_EQ(system.starts[0].argv, (std::vector<std::string>{"/opt/b/browser", "--window", kAddress}));
+}
+
+TEST_F(ModuleIEWindowsTest, FailedStartIsAFailedOpen) {
   FirefoxDefault();
-  system.windows = {FirefoxWindow(7)};
   system.startFails = true;
   EXPECT_FALSE(module.OpenInBrowser(kAddress, true));
-  EXPECT_TRUE(system.requests.empty());
   system.startFails = false;
   system.taskId = 31;
   EXPECT_FALSE(module.OpenInBrowser(kAddress, true));
-  EXPECT_TRUE(system.requests.empty());
+  EXPECT_TRUE(system.requests.empty());  // no second try through the handler
 }
 
-TEST_F(ModuleIEWindowsTest, FlagIsClearedOnEveryCall) {
+TEST_F(ModuleIEWindowsTest, UnreadableEntryGivesTheOtherBrowserPath) {
   FirefoxDefault();
-  system.windows = {FirefoxWindow(7)};
-  module.OpenInBrowser(kAddress, true);
-  ASSERT_TRUE(module.FirefoxWindowFound());
-  module.OpenInBrowser(kAddress, false);
-  EXPECT_FALSE(module.FirefoxWindowFound());
-}
-
-TEST_F(ModuleIEWindowsTest, EnumerationStopsAtTheFirstMatch) {
-  system.windows = {{1, "Editor", "Gedit"}, FirefoxWindow(2), FirefoxWindow(3), {4, "x", "y"}};
-  module.FindFirefoxWindow(1);
-  EXPECT_TRUE(module.FirefoxWindowFound());
-  EXPECT_EQ(system.tested, (std::vector<WindowHandle>{1, 2}));
-}
-
-struct WindowCase {
-  const char* name;
-  FakeBrowserPrimitives::Window window;
-  bool matches;
-};
-
-class WindowTestTable : public ModuleIEWindowsTest, public ::testing::WithParamInterface<WindowCase> {};
-
-TEST_P(WindowTestTable, FirefoxMainWindowTest) {
-  system.windows = {GetParam().window};
-  module.FindFirefoxWindow(1);
-  EXPECT_EQ(module.FirefoxWindowFound(), GetParam().matches);
-  // Only selector 1 has a test.
-  EXPECT_EQ(module.EnumWindowsProc(GetParam().window.handle, 2), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Titles, WindowTestTable,
-    ::testing::Values(
-        WindowCase{"Match", {1, "Some page - Mozilla Firefox", "MozillaWindowClass"}, true},
-        WindowCase{"AnyCase", {1, "x-y firefox nightly", "mozillawindowclass"}, true},
-        WindowCase{"NoDash", {1, "Firefox", "MozillaWindowClass"}, false},
-        WindowCase{"DashAfterWord", {1, "Firefox - Start", "MozillaWindowClass"}, false},
-        WindowCase{"OtherClass", {1, "Some page - Mozilla Firefox", "Navigator"}, false},
-        WindowCase{"Hidden", {1, "Some page - Mozilla Firefox", "MozillaWindowClass", false}, false},
-        WindowCase{"HasParent", {1, "Some page - Mozilla Firefox", "MozillaWindowClass", true, 9}, false},
-        WindowCase{"EmptyTitle", {1, "", "MozillaWindowClass"}, false}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-TEST(MatchesWildcardTest, StarStandsForAnyRun) {
-  EXPECT_TRUE(MatchesWildcard("A-FIREFOX", "*-*FIREFOX*"));
-  EXPECT_TRUE(MatchesWildcard("A - B - FIREFOXES", "*-*FIREFOX*"));
-  EXPECT_FALSE(MatchesWildcard("FIREFOX - A", "*-*FIREFOX*"));
-  EXPECT_FALSE(MatchesWildcard("A-FIREFO", "*-*FIREFOX*"));
-  EXPECT_TRUE(MatchesWildcard("", "*"));
+  system.entry.reset();
+  EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
+  ASSERT_EQ(system.requests.size(), 1u);
+  EXPECT_EQ(system.requests[0].file, "/usr/lib/firefox/firefox");
+  EXPECT_EQ(system.requests[0].parameters, kAddress);
 }
 
 }  // namespace

@@ -226,48 +226,5 @@ TEST_F(ShellRegistryTest, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(Read(UserFile()), before);
 }
 
-// The browser's command comes from the desktop's default http handler.
-class BrowserCommandTest : public ShellRegistryTest {
- protected:
-  void Entry(const std::string& folder, const std::string& id, const std::string& exec, bool hidden = false) {
-    Write(folder + "/applications/" + id,
-          "[Desktop Entry]\nType=Application\nName=B\nExec=" + exec + "\n" + (hidden ? "Hidden=true\n" : ""));
-  }
-  static std::string List(const std::string& ids) {
-    return "[Added Associations]\nx-scheme-handler/http=other.desktop;\n"
-           "[Default Applications]\nx-scheme-handler/http=" + ids + "\n";
-  }
-  std::string Command() { return Shell()->RegRead("HKEY_CLASSES_ROOT\\HTTP\\shell\\open\\command\\"); }
-};
-
-TEST_F(BrowserCommandTest, LookupOrderOfTheMimeAppsRules) {
-  EXPECT_THROW(Command(), ShellError);
-  Entry(dataDir, "sys.desktop", "sysbrowser %u");
-  Entry(dataDir, "cfgdir.desktop", "cfgdirbrowser %u");
-  Entry(dataHome, "user.desktop", "\"/opt/User Browser/ub\" --new-window %U");
-  Entry(dataHome, "desk.desktop", "deskbrowser %u");
-  Entry(dataDir, "vendor/sub.desktop", "vendorbrowser %u");
-
-  Write(dataDir + "/applications/defaults.list", List("vendor-sub.desktop"));
-  EXPECT_EQ(Command(), "vendorbrowser %u");  // desktop-file ids map "-" to subfolders
-  Write(dataDir + "/applications/mimeapps.list", List("sys.desktop"));
-  EXPECT_EQ(Command(), "sysbrowser %u");
-  Write(configDir + "/mimeapps.list", List("cfgdir.desktop"));
-  EXPECT_EQ(Command(), "cfgdirbrowser %u");
-  // The first listed entry that is installed, and visible, wins.
-  Write(configHome + "/mimeapps.list", List("missing.desktop;hidden.desktop;user.desktop"));
-  Entry(dataHome, "hidden.desktop", "hiddenbrowser %u", true);
-  EXPECT_EQ(Command(), "\"/opt/User Browser/ub\" --new-window %U");
-  // The desktop's own list comes first in each folder.
-  Write(configHome + "/xfce-mimeapps.list", List("desk.desktop"));
-  EXPECT_EQ(Command(), "\"/opt/User Browser/ub\" --new-window %U");
-  env.Set("XDG_CURRENT_DESKTOP", "GNOME:XFCE");
-  EXPECT_EQ(Command(), "deskbrowser %u");
-  EXPECT_EQ(Shell()->RegRead("hkcr\\http\\SHELL\\open\\Command\\"), "deskbrowser %u");
-  // Only the http command is a class key here.
-  EXPECT_THROW(Shell()->RegRead("HKCR\\HTTP\\shell\\open\\command\\x"), ShellError);
-  EXPECT_THROW(Shell()->RegWrite("HKCR\\HTTP\\shell\\open\\command\\", std::string("x"), "REG_SZ"), ShellError);
-}
-
 }  // namespace
 }  // namespace velora::platform

@@ -2,7 +2,9 @@
 // searches (each a "SavedSearches" key plus its 13-key section): one key read,
 // one key write, one listing of "SavedSearches", and a key write against one
 // plain read-and-rewrite of the same file (read it whole, write it to a
-// temporary file, fsync, rename: the least a durable rewrite costs).
+// temporary file, fsync, rename: the least a durable rewrite costs), and the
+// whole saving of a search under a new name (a fresh section id, the name in
+// "SavedSearches" and the thirteen keys of its section).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "storage/OptionsFile.h"
 #include "storage/Profile.h"
 
 namespace {
@@ -122,6 +125,22 @@ void BM_WriteVsPlainRewrite(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(write.count()) / static_cast<double>(plain.count());
 }
 
+// Saving under a new name, as the main window does it: the ids in use are
+// read once, then fourteen writes. The file grows by one search per round.
+void BM_SaveNewSearch(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  File file(n);
+  std::tm now{};
+  now.tm_year = 107;
+  now.tm_mday = 11;
+  int i = 0;
+  for (auto _ : state) {
+    const std::string id = NewSectionId(file.path(), now);
+    WriteProfileString("SavedSearches", "new search " + std::to_string(++i), id, file.path());
+    for (const std::string_view key : kSearchKeys) WriteProfileString(id, key, "1", file.path());
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const int n : {10, 100, 1000, 10000}) b->Arg(n);
   b->Unit(benchmark::kMicrosecond);
@@ -132,6 +151,7 @@ BENCHMARK(BM_WriteKey)->Apply(Sizes);
 BENCHMARK(BM_ListSavedSearches)->Apply(Sizes);
 BENCHMARK(BM_PlainRewrite)->Apply(Sizes);
 BENCHMARK(BM_WriteVsPlainRewrite)->Apply(Sizes);
+BENCHMARK(BM_SaveNewSearch)->Apply(Sizes);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,51 @@ TEST_F(FileSafety, KilledMidWriteLeavesAWholeFileWithEveryFinishedKey) {
   EXPECT_EQ(text.back(), '\n');
   // Further writes go on as usual.
   EXPECT_NE(WriteProfileString("S", "after", "1", path), 0);
+}
+
+// A writer killed mid-write leaves its temporary file. The next write removes
+// those of its own naming that are older than a minute, and nothing else.
+TEST_F(FileSafety, AWriteRemovesLeftoverTemporaryFilesOlderThanAMinute) {
+  const std::string path = PathOf("options.ini");
+  WriteAll(path, "[Global]\nLocation=1\n");
+  struct Entry {
+    const char* name;
+    enum { File, Folder, Link } kind;
+    int ageSeconds;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".options.ini.tmp-aB3xYz", Entry::File, 3600, true},    // empty leftover
+      {".options.ini.tmp-Q1w2E3", Entry::File, 61 + 60, true}, // full copy
+      {".options.ini.tmp-fresh1", Entry::File, 5, false},      // a live writer's, maybe
+      {".options.ini.tmp-toolong", Entry::File, 3600, false},  // not the naming
+      {".other.ini.tmp-aB3xYz", Entry::File, 3600, false},     // another file's
+      {"options.ini.tmp-aB3xYz", Entry::File, 3600, false},    // not hidden
+      {".options.ini.tmp-dir123", Entry::Folder, 3600, false},
+      {".options.ini.tmp-link12", Entry::Link, 3600, false},
+  };
+  const std::string outside = PathOf("outside.txt");
+  WriteAll(outside, "keep");
+  for (const Entry& e : entries) {
+    const std::string p = PathOf(e.name);
+    if (e.kind == Entry::File) WriteAll(p, e.ageSeconds > 100 ? "[Global]\nLocation=1\n" : "");
+    if (e.kind == Entry::Folder) {
+      ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+    }
+    if (e.kind == Entry::Link) {
+      ASSERT_EQ(::symlink(outside.c_str(), p.c_str()), 0);
+    }
+    const struct timespec times[2] = {{::time(nullptr) - e.ageSeconds, 0}, {::time(nullptr) - e.ageSeconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+  }
+
+  ASSERT_NE(WriteProfileString("Global", "LocationIDX", "0", path), 0);
+  for (const Entry& e : entries) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(PathOf(e.name).c_str(), &st) != 0, e.removed) << e.name;
+  }
+  EXPECT_EQ(ReadAll(outside), "keep");
+  EXPECT_EQ(ReadAll(path), "[Global]\nLocation=1\nLocationIDX=0\n");
 }
 
 }  // namespace

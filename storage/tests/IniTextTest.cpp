@@ -110,6 +110,46 @@ TEST(IniTextRules, UntouchedLinesKeepTheirBytesAndCrlfIsRead) {
   EXPECT_EQ(Set(text, "A", "z", "4"), bom + "[A]\r\nx = 1 \r\n;c\r\nz=4\n[B]\r\ny=2\r\n");
 }
 
+// Files from old editors or conversions end their lines in a lone CR. Every
+// line end reads alike; what a change writes ends in LF.
+struct LineEndCase {
+  const char* what;
+  const char* end;
+};
+
+class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnds, ReadAlikeAndChangesWriteLf) {
+  const std::string e = GetParam().end;
+  const std::string text = "[SavedSearches]" + e + "red shoes=200637954" + e + "[200637954]" + e + "SF=red shoes" +
+                           e + "RPP=1" + e;
+  EXPECT_EQ(ListSections(text), (std::vector<std::string>{"SavedSearches", "200637954"}));
+  EXPECT_EQ(ListKeys(text, "200637954"), (std::vector<std::string>{"SF", "RPP"}));
+  EXPECT_EQ(ReadKey(text, "SavedSearches", "red shoes"), "200637954");
+  EXPECT_EQ(ReadKey(text, "200637954", "RPP"), "1");
+
+  const auto added = Apply(text, {"SavedSearches", "blue hat", "2007111000"});
+  ASSERT_TRUE(added.has_value());
+  EXPECT_EQ(*added, "[SavedSearches]" + e + "red shoes=200637954" + e + "blue hat=2007111000\n" + "[200637954]" + e +
+                        "SF=red shoes" + e + "RPP=1" + e);
+  EXPECT_EQ(ReadKey(*added, "200637954", "SF"), "red shoes");
+  EXPECT_EQ(Apply(text, {"200637954", std::nullopt, std::nullopt}), "[SavedSearches]" + e + "red shoes=200637954" + e);
+  // A last line without an end gets an LF before anything follows it.
+  EXPECT_EQ(Set("[A]" + e + "a=1", "B", "b", "2"), "[A]" + e + "a=1\n[B]\nb=2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineEnds,
+                         ::testing::Values(LineEndCase{"Lf", "\n"}, LineEndCase{"CrLf", "\r\n"},
+                                           LineEndCase{"LoneCr", "\r"}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST(IniTextRules, ReadSectionGivesEachKeyOnceWithItsValue) {
+  const std::string text = "[S]\na=1\nA=2\nb = \" x \"\n[T]\nc=3\n[s]\nd=4\n";
+  EXPECT_EQ(ReadSection(text, "s"),
+            (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", " x "}}));
+  EXPECT_TRUE(ReadSection(text, "missing").empty());
+}
+
 TEST(IniTextRules, DeletesRemoveEveryLineOfTheKeyOrSection) {
   const std::string text = "[A]\nk=1\nK=2\nj=3\n[B]\nk=4\n[a]\nm=5\n";
   EXPECT_EQ(Apply(text, {"a", "k", std::nullopt}), "[A]\nj=3\n[B]\nk=4\n[a]\nm=5\n");

@@ -70,7 +70,10 @@ TEST_P(ListNames, KeysOfASectionAndSectionsOfTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListNames,
                          ::testing::Values(ListCase{"Fits", 100, "ab\0cde\0f\0\0"s, 9},
-                                           ListCase{"ExactlyFull", 10, "ab\0cde\0f\0\0"s, 9},
+                                           // Names and their NULs filling the buffer to the last place
+                                           // leave no room for the closing NUL: not a fit.
+                                           ListCase{"ExactlyFull", 10, "ab\0cde\0f\0\0"s, 8},
+                                           ListCase{"OnePlaceSpare", 11, "ab\0cde\0f\0\0"s, 9},
                                            ListCase{"CutLastName", 9, "ab\0cde\0\0\0"s, 7},
                                            ListCase{"CutInsideAName", 6, "ab\0c\0\0"s, 4},
                                            ListCase{"SizeTwo", 2, "\0\0"s, 0}),
@@ -86,6 +89,15 @@ TEST_F(ListNames, KeyListingAndEmptyLists) {
   EXPECT_EQ(buffer, "\0\0"s);
   EXPECT_EQ(ReadProfileString(std::nullopt, std::nullopt, "", buffer, 100, PathOf("none.ini")), 0);
   EXPECT_EQ(buffer, "\0\0"s);
+}
+
+// 27 characters of names and NULs in a buffer of 28: the last name does not
+// count as listed (the fixed-size readers drop it, as the system's own do).
+TEST_F(ListNames, AnExactFitIsCountedAsNotFitting) {
+  WriteAll(path_, "[abcdefghij]\n[klmnopqrst]\n[uvwxyz]\n");
+  std::string buffer;
+  EXPECT_EQ(ReadProfileString(std::nullopt, std::nullopt, "", buffer, 28, path_), 26);
+  EXPECT_EQ(ReadProfileString(std::nullopt, std::nullopt, "", buffer, 29, path_), 27);
 }
 
 class ProfileWrite : public TempDirTest {};

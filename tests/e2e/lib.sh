@@ -30,7 +30,7 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
-  local status=$?
+  local status=${1:-$?}  # a caller's own EXIT trap passes the status on
   local pid
   for pid in "${E2E_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
@@ -67,6 +67,10 @@ e2e_setup() {
     MATE_DESKTOP_SESSION_ID BROWSER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY || true
   export VELORA_REDIRECT_HOST=redirect.test
   export LC_ALL=C.UTF-8
+  # The help viewer's socket and lock live here, so no viewer of the user's
+  # (or of another test) answers for the one under test.
+  export XDG_RUNTIME_DIR=$E2E_ROOT/run
+  mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 
   E2E_DESKTOP=$HOME/Desktop
   E2E_DATA=$XDG_DATA_HOME/ZivavovUri
@@ -128,14 +132,17 @@ e2e_need_display() {
   sleep 0.1
 }
 
-# Makes every way of opening an address fail: the default handler and the
-# opener's fallback both run `false`, so no real browser is ever tried.
+# Makes every way of opening an address fail: the default handler names a
+# program that is not there (so the desktop's launcher has no handler to
+# start), the shared data folders hold no other browser, and the opener's
+# fallbacks run `false`, so no real browser is ever tried.
 e2e_break_browser() {
   local entry
   for entry in "$XDG_DATA_HOME/applications/velora-record-browser.desktop" \
     "$E2E_ROOT/share/applications/velora-record-browser.desktop"; do
-    sed -i 's|^Exec=.*|Exec=false %u|' "$entry"
+    sed -i 's|^Exec=.*|Exec=/nonexistent/velora-browser %u|' "$entry"
   done
+  export XDG_DATA_DIRS=$E2E_ROOT/share
   export BROWSER=false
 }
 
@@ -306,4 +313,67 @@ e2e_ini_has_keys() {
 
 e2e_assert_eq() {
   [[ $1 == "$2" ]] || e2e_fail "${3:-value}: got '$1', expected '$2'"
+}
+
+# Starts openbox for scripts that need a window manager: size limits kept,
+# activation handed over as on a desktop. It is stopped by pid with the rest.
+e2e_start_wm() {
+  command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/deps.sh installs it)"
+  command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/deps.sh installs x11-utils)"
+  openbox --replace --sm-disable >"$E2E_ROOT/out/openbox" 2>&1 &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || e2e_fail "openbox did not come up within ${E2E_TIMEOUT}s"
+    sleep 0.1
+  done
+  sleep 0.3  # let it take over the screen before the first window
+}
+
+# A session bus of the test's own, so that the program shows its
+# accessibility tree (AT-SPI) to tests/e2e/atspi.py. Stopped by pid.
+e2e_start_accessibility() {
+  command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/deps.sh installs dbus)"
+  [[ -x /usr/libexec/at-spi-bus-launcher ]] || e2e_fail "at-spi2-core is missing (scripts/deps.sh installs it)"
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
+  local address=$E2E_ROOT/out/bus-address
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" &
+  E2E_PIDS+=($!)
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [[ -s $address ]]; do
+    ((SECONDS < deadline)) || e2e_fail "no session bus within ${E2E_TIMEOUT}s"
+    sleep 0.05
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+}
+
+# Prints the accessibility tree of process PID (see tests/e2e/atspi.py).
+e2e_atspi_tree() {
+  timeout 30 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$@"
+}
+
+# Geometry of window ID: "X Y WIDTH HEIGHT" (the client area, root coordinates).
+e2e_window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# From a tree printed by e2e_atspi_tree (a file): the centre "X Y" of the
+# first object of ROLE and NAME that is showing; empty when there is none.
+e2e_atspi_centre() {
+  awk -F'\t' -v r="$2" -v n="$3" '$1 == r && $2 == n && $4 ~ /showing/ {
+    split($3, b, ","); print int(b[1] + b[3] / 2), int(b[2] + b[4] / 2); exit }' "$1"
+}
+
+# Clicks the object of ROLE and NAME of process PID (read from a fresh tree).
+e2e_atspi_click() {
+  local pid=$1 role=$2 name=$3 tree=$E2E_ROOT/out/tree.click xy
+  e2e_atspi_tree "$pid" "$role:$name" >"$tree" || e2e_fail "no $role '$name' in the accessibility tree"
+  xy=$(e2e_atspi_centre "$tree" "$role" "$name")
+  [[ -n $xy ]] || e2e_fail "$role '$name' is not showing"
+  # shellcheck disable=SC2086
+  xdotool mousemove --sync $xy click 1
+  sleep 0.3
 }

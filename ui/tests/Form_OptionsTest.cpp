@@ -280,6 +280,43 @@ TEST_F(Form_OptionsTest, OkWithTypedTextNamingNoLocationSaysSoAndKeepsTheWindowO
   EXPECT_TRUE(owner_.isEnabled());
 }
 
+// Our own warning takes the activation while it is up; when it closes, the
+// window is not "activated again": the focus stays on the list, not on OK.
+TEST_F(Form_OptionsTest, AfterItsOwnWarningTheFocusReturnsToTheList) {
+  WriteOptions(kWithDefaults);
+  auto window = Open();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QComboBox* list = Locations(*window);
+  list->lineEdit()->selectAll();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("Atlantis"));
+
+  class ActivationOfABox final : public IMessageBox {
+   public:
+    explicit ActivationOfABox(QWidget* window) : window_(window) {}
+    int MsgBox(const std::string&, int, const std::string&) override {
+      QEvent deactivate(QEvent::WindowDeactivate);
+      QApplication::sendEvent(window_, &deactivate);
+      return 1;
+    }
+    QWidget* window_;
+  } box(window.get());
+  context_.messages = &box;
+  window->Command_OK_Click();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(window.get(), &activate);
+  EXPECT_EQ(window->focusWidget(), list);
+
+  // The user coming back to the window later runs the steps as before.
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(window.get(), &deactivate);
+  QApplication::sendEvent(window.get(), &activate);
+  EXPECT_EQ(window->focusWidget(), Child<QPushButton>(*window, "Command_OK"));
+  EXPECT_EQ(list->accessibleName(), "Search Items Available To");
+  window->Command_Cancel_Click();
+}
+
 TEST_F(Form_OptionsTest, HelpShowsTheHelpAndKeepsTheWindowOpen) {
   auto window = Open();
   window->show();

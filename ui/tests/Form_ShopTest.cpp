@@ -2,8 +2,11 @@
 // temporary folder. Nothing here opens a modal box or a browser.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -244,7 +247,6 @@ TEST_F(ShopTest, InitialStateIsTheFactoryForm) {
   EXPECT_FALSE(W<QComboBox>("Combo_SubCat")->isEnabled());
   EXPECT_TRUE(W<QComboBox>("Combo_AuctionType")->isEditable());
   EXPECT_FALSE(W<QComboBox>("Combo_Cats")->isEditable());
-  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->maxLength(), 100);
   EXPECT_TRUE(W<QLabel>("Label_SignIn")->isHidden());
   EXPECT_TRUE(W<QGroupBox>("Frame_Load")->isHidden());
   EXPECT_FALSE(W<QGroupBox>("Frame_Load")->isEnabled());
@@ -253,6 +255,81 @@ TEST_F(ShopTest, InitialStateIsTheFactoryForm) {
   EXPECT_TRUE(B("Command_Search")->font().bold());
   EXPECT_TRUE(B("Command_LoadSearch")->font().bold());
   EXPECT_TRUE(W<QLabel>("Label_SearchFor")->font().bold());
+}
+
+// The phrase box counts characters (code points) as the command line does:
+// an emoji is one character, not two.
+TEST_F(ShopTest, PhraseBoxKeepsAHundredCharacters) {
+  struct Case {
+    const char* what;
+    QString typed;
+    qsizetype kept;  // characters
+  };
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const Case cases[] = {
+      {"sixty emoji", emoji.repeated(60), 60},
+      {"a hundred and twenty emoji", emoji.repeated(120), 100},
+      {"a hundred letters", QString(100, QLatin1Char('W')), 100},
+      {"a hundred and one letters", QString(101, QLatin1Char('W')), 100},
+  };
+  auto* box = W<QLineEdit>("Text_SearchTerms");
+  // One key press per character, as a keyboard (or an input method) sends it.
+  const auto type = [box](const QString& text) {
+    for (const uint cp : text.toUcs4()) {
+      const char32_t c = cp;
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+      QApplication::sendEvent(box, &press);
+    }
+  };
+  for (const Case& c : cases) {
+    box->clear();
+    type(c.typed);
+    EXPECT_EQ(box->text().toUcs4().size(), c.kept) << c.what << " typed";
+    form_->SetPhrase(c.typed.toStdString());
+    EXPECT_EQ(box->text().toUcs4().size(), c.kept) << c.what << " from the command line";
+    EXPECT_EQ(box->text(), c.typed.left(box->text().size())) << c.what;
+  }
+  // Typing into a full box in the middle keeps the old text as it was.
+  box->setText(QString(100, QLatin1Char('W')));
+  box->setCursorPosition(10);
+  type(QStringLiteral("x"));
+  box->insert(QString(5, QLatin1Char('y')));  // a paste
+  EXPECT_EQ(box->text(), QString(100, QLatin1Char('W')));
+}
+
+// A screen reader hears each input by its visible label.
+TEST_F(ShopTest, InputsAreNamedByTheirLabels) {
+  const std::pair<const char*, const char*> names[] = {
+      {"Text_SearchTerms", "Search For"},       {"Combo_Cats", "Search In"},
+      {"Combo_SubCat", "Subcategories"},        {"Text_MinPrice", "Minimum Price"},
+      {"Text_MaxPrice", "Maximum Price"},       {"Combo_AuctionType", "Auction Type Options"},
+      {"Combo_SortOptions", "Sort Options"},    {"Combo_DisplayHours", "Display listings ending in"},
+      {"Combo_PageResults", "Results per page"}, {"ListLoadOptions", "Saved searches"},
+  };
+  for (const auto& [name, label] : names) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W<QWidget>(name));
+    ASSERT_NE(accessible, nullptr) << name;
+    EXPECT_EQ(accessible->text(QAccessible::Name), label) << name;
+  }
+  // A list keeps its shown entry as its value.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(W<QWidget>("Combo_PageResults"))->text(QAccessible::Value), "50");
+}
+
+// A long loaded name never widens the window; the label shows what fits and
+// the tooltip the whole name.
+TEST_F(ShopTest, ALongLoadedNameKeepsTheWindowSize) {
+  const std::string name(100, 'W');
+  WriteFile("[SavedSearches]\n" + name + "=100\n[100]\nSF=wide\n");
+  ShowActive();
+  const QSize before = form_->size();
+  const int minimumBefore = form_->minimumSizeHint().width();
+  B("Command_Load")->click();
+  B("Command_LoadEdit")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(W<QLabel>("Label_LoadedOptionName")->text().toStdString(), name);
+  EXPECT_EQ(W<QLabel>("Label_LoadedOptionName")->toolTip().toStdString(), name);
+  EXPECT_EQ(form_->minimumSizeHint().width(), minimumBefore);
+  EXPECT_EQ(form_->size(), before);
 }
 
 TEST_F(ShopTest, ControlsCarryTheirCaptionsAndTooltips) {
@@ -297,7 +374,7 @@ TEST_F(ShopTest, ControlsCarryTheirCaptionsAndTooltips) {
 TEST_F(ShopTest, FocusMovesInTheTabIndexOrder) {
   const std::vector<std::string> expected = {
       "Text_SearchTerms", "Check_TitleDesc", "Combo_Cats", "Combo_SubCat", "Text_MinPrice", "Text_MaxPrice",
-      "Check_PayPal", "Check_GetItFast", "Combo_AuctionType", "Combo_SortOptions", "Combo_DisplayHours",
+      "Check_PayPal", "Label_PayPal2", "Check_GetItFast", "Combo_AuctionType", "Combo_SortOptions", "Combo_DisplayHours",
       "Combo_PageResults", "Check_NewWindow", "ListLoadOptions", "Command_LoadSearch", "Command_LoadEdit",
       "Command_LoadIcon", "Command_LoadDelete", "Command_LoadCancel", "Command_LoadHelp", "Command_Search",
       "Command_Load", "Command_JumpEbay", "Command_About", "Command_SetDefault", "Command_Save",
@@ -309,12 +386,12 @@ TEST_F(ShopTest, FocusMovesInTheTabIndexOrder) {
     const std::string name = w->objectName().toStdString();
     const bool control = name.rfind("Text_", 0) == 0 || name.rfind("Check_", 0) == 0 ||
                          name.rfind("Combo_", 0) == 0 || name.rfind("Command_", 0) == 0 ||
-                         name == "ListLoadOptions";
+                         name == "ListLoadOptions" || name == "Label_PayPal2";
     if (control && (w->focusPolicy() & Qt::TabFocus)) order.push_back(name);
     w = w->nextInFocusChain();
   } while (w != start && order.size() < 100);
   EXPECT_EQ(order, expected);
-  for (const char* label : {"Label_SearchFor", "Label_PayPal2", "Label_PayPal3", "Label_SignIn"}) {
+  for (const char* label : {"Label_SearchFor", "Label_PayPal3", "Label_SignIn"}) {
     EXPECT_EQ(W<QWidget>(label)->focusPolicy(), Qt::NoFocus) << label;
   }
 }
@@ -514,6 +591,14 @@ TEST_F(ShopTest, JumpPayPalAndCancel) {
   // The end of the PayPal caption toggles the check box like its start.
   QTest::mouseClick(W<QLabel>("Label_PayPal3"), Qt::LeftButton);
   EXPECT_TRUE(W<QCheckBox>("Check_PayPal")->isChecked());
+  // From the keyboard the link opens on Enter and on Space.
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    QTest::keyClick(W<QLabel>("Label_PayPal2"), key);
+  }
+  ASSERT_EQ(browser_.calls.size(), 3U);
+  EXPECT_EQ(browser_.calls[2].address, "https://paypal.test/referral");
+  browser_.calls.resize(1);
+  EXPECT_EQ(closes_.closed, 0);
 
   B("Command_JumpEbay")->click();
   ASSERT_EQ(browser_.calls.size(), 2U);
@@ -885,6 +970,36 @@ TEST_F(ShopTest, EditLoadsTheSearchAndHidesThePanel) {
   EXPECT_TRUE(browser_.calls.empty());
 }
 
+// A click on the blank part of the list clears the selection: the actions on
+// an entry are disabled, and Edit or Search run anyway change nothing.
+TEST_F(ShopTest, PanelActionsFollowTheSelection) {
+  WriteFile(kThreeSearches);
+  ShowActive();
+  W<QLineEdit>("Text_SearchTerms")->setText("unsaved phrase");
+  B("Command_Load")->click();
+  auto* list = W<QListWidget>("ListLoadOptions");
+  const QRect last = list->visualItemRect(list->item(list->count() - 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+  ASSERT_TRUE(list->selectedItems().isEmpty());
+  for (const char* name : {"Command_LoadSearch", "Command_LoadEdit", "Command_LoadIcon", "Command_LoadDelete"}) {
+    EXPECT_FALSE(B(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(B("Command_LoadCancel")->isEnabled());
+  QTest::keyClick(list, Qt::Key_Return);
+  form_->Command_LoadEdit_Click();
+  form_->Command_LoadSearch_Click();
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_TRUE(browser_.calls.empty());
+  EXPECT_TRUE(W<QLabel>("Label_LoadedOptionName")->text().isEmpty());
+
+  list->setCurrentRow(1);
+  for (const char* name : {"Command_LoadSearch", "Command_LoadEdit", "Command_LoadIcon", "Command_LoadDelete"}) {
+    EXPECT_TRUE(B(name)->isEnabled()) << name;
+  }
+  B("Command_LoadCancel")->click();
+  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->text(), "unsaved phrase");
+}
+
 TEST_F(ShopTest, DeleteRemovesNameAndSectionAndSelectsTheEntryBefore) {
   struct Case {
     int row;
@@ -1081,6 +1196,79 @@ void WhenModalOpens(Act act) {
     ASSERT_NE(modal, nullptr);
     act(modal);
   });
+}
+
+TEST_F(ShopTest, WithoutARedirectHostSearchNowOpensTheSitePage) {
+  context_.redirectHost.clear();
+  W<QLineEdit>("Text_SearchTerms")->setText("red shoes");
+  W<QComboBox>("Combo_SortOptions")->setCurrentIndex(2);
+  form_->show();
+  form_->Command_Search_Click();
+  ASSERT_EQ(browser_.calls.size(), 1U);
+  EXPECT_EQ(browser_.calls[0].address, "https://www.ebay.com/sch/i.html?_nkw=red+shoes&_sacat=0&_sop=15&_ipg=60");
+}
+
+TEST_F(ShopTest, AnAddressPastedAsTheWholePhraseFillsTheForm) {
+  const std::string site =
+      "https://www.ebay.com/sch/i.html?_nkw=red+shoes&_sacat=20081&LH_Auction=1&_sop=15&_udhi=30"
+      "&_from=R40&_trksid=p2334524.m570.l1313&_odkw=red+shoe&_osacat=0";
+  ASSERT_GT(site.size(), 100U);  // longer than the box takes
+  W<QCheckBox>("Check_NewWindow")->setChecked(true);
+  auto* phrase = W<QLineEdit>("Text_SearchTerms");
+  QGuiApplication::clipboard()->setText(QString::fromStdString("  " + site + "\n"));
+  phrase->selectAll();
+  phrase->paste();
+
+  EXPECT_EQ(phrase->text(), "red shoes");
+  EXPECT_EQ(W<QComboBox>("Combo_Cats")->currentIndex(), 1);
+  EXPECT_EQ(W<QComboBox>("Combo_SubCat")->currentIndex(), 0);
+  EXPECT_EQ(W<QComboBox>("Combo_AuctionType")->currentIndex(), 1);
+  EXPECT_EQ(W<QComboBox>("Combo_SortOptions")->currentIndex(), 2);
+  EXPECT_EQ(W<QLineEdit>("Text_MaxPrice")->text(), "30");
+  EXPECT_TRUE(W<QCheckBox>("Check_NewWindow")->isChecked());  // how to open stays the user's
+  EXPECT_TRUE(messages_.shown.empty());
+
+  // What the form cannot hold is listed in one information box.
+  QGuiApplication::clipboard()->setText("https://www.ebay.com/sch/i.html?_nkw=lamp&_sop=12&LH_Sold=1");
+  phrase->selectAll();
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "lamp");
+  ASSERT_EQ(messages_.shown.size(), 1U);
+  EXPECT_EQ(messages_.shown[0].style, 64);
+  EXPECT_NE(messages_.shown[0].text.find("\r\n- the site's sort order “12”"), std::string::npos);
+  EXPECT_NE(messages_.shown[0].text.find("\r\n- sold items only"), std::string::npos);
+}
+
+TEST_F(ShopTest, OnlyAWholePastedAddressIsRead) {
+  auto* phrase = W<QLineEdit>("Text_SearchTerms");
+  const QString site = "https://www.ebay.com/sch/i.html?_nkw=lamp";
+  // Pasted after other text: an odd phrase, but the user's.
+  QGuiApplication::clipboard()->setText(site);
+  phrase->setText("see ");
+  phrase->end(false);
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "see " + site);
+  // Typed: never read half-way.
+  QGuiApplication::clipboard()->setText("something else");
+  phrase->clear();
+  QTest::keyClicks(phrase, site);
+  EXPECT_EQ(phrase->text(), site);
+  // Pasted, but no search address.
+  QGuiApplication::clipboard()->setText("https://www.ebay.com/itm/12345");
+  phrase->selectAll();
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "https://www.ebay.com/itm/12345");
+  EXPECT_EQ(W<QComboBox>("Combo_Cats")->currentIndex(), 0);
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(ShopTest, AnAddressThatCannotBeReadSaysSoAndChangesNothing) {
+  W<QLineEdit>("Text_SearchTerms")->setText("kept");
+  EXPECT_FALSE(form_->ReadSearchAddress("https://www.ebay.com/sch/i.html?_nkw=%ZZ"));
+  EXPECT_EQ(W<QLineEdit>("Text_SearchTerms")->text(), "kept");
+  ASSERT_EQ(messages_.shown.size(), 1U);
+  EXPECT_EQ(messages_.shown[0].style, 48);
+  EXPECT_NE(messages_.shown[0].text.find("“%ZZ”"), std::string::npos) << messages_.shown[0].text;
 }
 
 TEST(QtBoxesTest, MessageBoxMapsStylesAndAnswers) {

@@ -1,7 +1,11 @@
 // The help viewer: the shipped help file, and a file that is not there.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QScrollBar>
@@ -43,6 +47,70 @@ TEST(HelpViewer, ShowsTheContentsOfTheShippedHelpFileAndEveryLinkLandsOnATopic) 
   }
   const auto links = targets.size();
   EXPECT_GT(links, 5);
+}
+
+// After a link, Back, Forward and Contents retrace the way, by button and by key.
+TEST(HelpViewer, BackForwardAndContentsRetraceTheLinksFollowed) {
+  EnsureApplication();
+  HelpWindow window(QStringLiteral(VELORA_TEST_HELP_FILE));
+  window.resize(500, 300);
+  window.show();
+  HelpViewer& viewer = window.Viewer();
+  auto* back = window.findChild<QPushButton*>(QStringLiteral("Command_Back"));
+  auto* forward = window.findChild<QPushButton*>(QStringLiteral("Command_Forward"));
+  auto* contents = window.findChild<QPushButton*>(QStringLiteral("Command_Contents"));
+  ASSERT_TRUE(back && forward && contents);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+
+  // As a click or Enter on a link hands it over: resolved against the page.
+  const auto follow = [&](const char* topic) {
+    emit viewer.anchorClicked(viewer.source().resolved(QUrl(QString::fromLatin1(topic))));
+  };
+  const auto top = [&] { return viewer.verticalScrollBar()->value(); };
+  follow("#files");
+  const int files = top();
+  EXPECT_GT(files, 0);
+  EXPECT_TRUE(back->isEnabled());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int expected;
+  };
+  const Step steps[] = {
+      {"Back button", [&] { back->click(); }, 0},
+      {"Forward button", [&] { forward->click(); }, files},
+      {"Alt+Left", [&] { QTest::keyClick(&viewer, Qt::Key_Left, Qt::AltModifier); }, 0},
+      {"Alt+Right", [&] { QTest::keyClick(&viewer, Qt::Key_Right, Qt::AltModifier); }, files},
+      {"Backspace", [&] { QTest::keyClick(&viewer, Qt::Key_Backspace); }, 0},
+      {"another link", [&] { follow("#files"); }, files},
+      {"Contents", [&] { contents->click(); }, 0},
+      {"Back after Contents", [&] { back->click(); }, files},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    QApplication::processEvents();
+    EXPECT_EQ(top(), s.expected) << s.what;
+  }
+  // A web address or another file is not followed and makes no step.
+  follow("https://example.test/");
+  follow("other.html#x");
+  EXPECT_EQ(top(), files);
+  EXPECT_TRUE(forward->isEnabled());  // forward leads to the contents again
+}
+
+// A screen reader meets the help as a document it can read, not as a label.
+TEST(HelpViewer, IsADocumentToAScreenReader) {
+  EnsureApplication();
+  HelpViewer viewer(QStringLiteral(VELORA_TEST_HELP_FILE));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&viewer);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::Document);
+  QAccessibleTextInterface* text = accessible->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), viewer.toPlainText().size());
+  EXPECT_TRUE(text->text(0, text->characterCount()).contains(QStringLiteral("Contents")));
 }
 
 TEST(HelpViewer, AMissingOrUnreadableFileGetsANoticeInTheViewer) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "platform/testing/Fakes.h"
@@ -105,16 +106,70 @@ TEST_F(frmAboutTest, EveryWayOfClosingEnablesTheOwner) {
       {"Close button", [](frmAbout& w) { QTest::mouseClick(w.findChild<QPushButton*>("cmdOK"), Qt::LeftButton); }},
       {"close box", [](frmAbout& w) { w.close(); }},
       {"Escape", [](frmAbout& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"Enter", [](frmAbout&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
   };
   for (const auto& [name, close] : ways) {
     auto window = Open();
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_FALSE(owner_.isEnabled());
     close(*window);
     EXPECT_FALSE(window->isVisible()) << name;
     EXPECT_TRUE(owner_.isEnabled()) << name;
   }
   EXPECT_TRUE(browser_.calls.empty());
+}
+
+// The focus starts on Close, the default button; the maker's link is a
+// keyboard stop that shows a mark while it has the focus.
+TEST_F(frmAboutTest, FocusStartsOnCloseAndTheLinkShowsItsFocus) {
+  auto window = Open();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* ok = Child<QPushButton>(*window, "cmdOK");
+  EXPECT_EQ(QApplication::focusWidget(), ok);
+  EXPECT_TRUE(ok->isDefault());
+
+  auto* name = Child<QLabel>(*window, "Label_Name");
+  const QImage unfocused = name->grab().toImage();
+  name->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), name);
+  EXPECT_NE(name->grab().toImage(), unfocused);
+  EXPECT_TRUE(browser_.calls.empty());
+  QTest::keyClick(name, Qt::Key_Return);
+  ASSERT_EQ(browser_.calls.size(), 1u);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// Shrinking stops at the size the texts need: none of them overlaps another.
+TEST_F(frmAboutTest, CannotBeShrunkUntilTheTextsOverlap) {
+  auto window = Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize natural = window->size();
+  window->resize(10, 10);
+  QApplication::processEvents();
+  EXPECT_GE(window->width(), natural.width());
+  EXPECT_GE(window->height(), natural.height());
+  const char* names[] = {"picIcon", "lblTitle", "lblVersion", "Label_Name", "lblDescription", "Command_Help", "cmdOK"};
+  const auto area = [&](const char* name) {
+    const QWidget* w = Child<QWidget>(*window, name);
+    return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+  };
+  const std::size_t count = std::size(names);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_TRUE(window->rect().contains(area(names[i]))) << names[i];
+    for (std::size_t j = i + 1; j < count; ++j) {
+      EXPECT_FALSE(area(names[i]).intersects(area(names[j]))) << names[i] << " and " << names[j];
+    }
+  }
+  // A wrapped description needs its full height at the width it was given.
+  auto* description = Child<QLabel>(*window, "lblDescription");
+  EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+  window->cmdOK_Click();
 }
 
 TEST_F(frmAboutTest, ShowAboutWindowIsModalOverTheOwnerUntilClosed) {

@@ -1,0 +1,68 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+
+#include "base/Text.h"
+#include "redirect/Redirect.h"
+#include "search/Criteria.h"
+
+namespace velora::app {
+
+namespace {
+
+// The arguments from `first` on, joined by single blanks.
+std::string ArgumentText(std::span<const char* const> argv, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < argv.size(); ++i) {
+    if (i > first) text += ' ';
+    if (argv[i] != nullptr) text += argv[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+Request ParseArgumentText(const std::string& argumentText) {
+  Request request;
+  const std::string_view trimmed = TrimBlanks(argumentText);
+  if (AsciiLower(trimmed.substr(0, 4)) == "-sk9") {
+    request.quickSearch = true;
+    request.sectionID = std::string(TrimBlanks(trimmed.substr(std::min<std::size_t>(4, trimmed.size()))));
+  } else if (!trimmed.empty()) {
+    request.hasPhrase = true;
+    request.phrase = std::string(Utf8Prefix(argumentText, search::kPhraseMaxLength));
+    if (redirect::IsSearchAddress(trimmed)) request.address = std::string(trimmed);
+  }
+  return request;
+}
+
+Invocation ParseCommandLine(std::span<const char* const> argv) {
+  Invocation invocation;
+  const std::string_view first = argv.size() > 1 && argv[1] != nullptr ? argv[1] : "";
+  const auto* option = std::find_if(std::begin(kLeadingOptions), std::end(kLeadingOptions),
+                                    [first](const LeadingOption& o) { return o.name == first; });
+  if (option == std::end(kLeadingOptions)) {
+    invocation.request = ParseArgumentText(ArgumentText(argv, 1));
+    invocation.mode = invocation.request.quickSearch ? Mode::QuickSearch : Mode::Window;
+    return invocation;
+  }
+  invocation.mode = option->mode;
+  switch (option->takes) {
+    case Takes::Nothing:
+      break;
+    case Takes::SearchText:
+      invocation.request = ParseArgumentText(ArgumentText(argv, 2));
+      break;
+    case Takes::OneArgument:
+      if (argv.size() < 3 || argv[2] == nullptr) {
+        invocation.mode = Mode::Invalid;
+        invocation.error = std::string(option->name) + " needs " + std::string(option->argumentName);
+      } else {
+        invocation.argument = argv[2];
+      }
+      break;
+  }
+  return invocation;
+}
+
+}  // namespace velora::app

@@ -1,0 +1,54 @@
+// The boundary between the small program and its windows.
+//
+// `ZivavovUri` itself holds no Qt: the command line, the windowless search and
+// the browser opening run without it. Everything with a window (the main
+// window, a message box, the help viewer) lives in a private library beside
+// the executable, loaded only when one of them is needed. The two halves are
+// built together from one tree, so C++ types cross the boundary; the version
+// below still guards against a library left over from another build.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "search/Checks.h"
+#include "ui/Services.h"
+
+namespace velora::app {
+
+// The library's file name, looked for in the executable's folder.
+inline constexpr const char* kWindowsLibraryName = "libvelora-windows.so";
+// Its one exported symbol: a function returning the table below.
+inline constexpr const char* kWindowsEntryName = "velora_windows_entry";
+// Raised whenever a type or function below changes.
+inline constexpr int kWindowsInterfaceVersion = 2;
+
+// Returned instead of an exit status when there is no display to show the
+// window on; the caller says so on the terminal.
+inline constexpr int kNoDisplay = -1;
+
+struct MainWindowCall {
+  ui::AppContext* context = nullptr;  // browser, shells, help and paths set; the boxes are the library's
+  const char* program = nullptr;      // argv[0]
+  std::string sectionID;              // applied to the form ("Default" for an ordinary start)
+  std::optional<std::string> phrase;  // replaces the applied phrase
+  // A search address read onto the form once it is shown (a box lists what
+  // it left out); when it cannot be read, the phrase above stays.
+  std::optional<std::string> address;
+  // Shown first: the options file could not be made.
+  std::optional<search::Message> optionsProblem;
+  // Shown before the window: a quick search its checks refused.
+  std::optional<search::Message> refusal;
+};
+
+struct WindowsEntry {
+  int version;
+  // Each returns the exit status, or kNoDisplay.
+  int (*mainWindow)(MainWindowCall& call);
+  int (*messageBox)(const search::Message& message, const char* program);
+  int (*helpViewer)(const char* helpFile, const char* program);
+};
+
+using WindowsEntryFunction = const WindowsEntry* (*)();
+
+}  // namespace velora::app

@@ -1,0 +1,92 @@
+// What the command line asks for, as a table of command lines.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace velora::app {
+namespace {
+
+struct Case {
+  std::vector<const char*> args;  // after the program's name
+  Mode mode;
+  std::string sectionID;
+  std::string phrase;  // "" when none
+  std::string argument = {};
+};
+
+// The command line itself, for test names and failure messages.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << "ZivavovUri";
+  for (const char* a : c.args) *out << " [" << a << "]";
+}
+
+class CommandLineTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineTest, Reads) {
+  const Case& c = GetParam();
+  std::vector<const char*> argv{"ZivavovUri"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const Invocation invocation = ParseCommandLine(argv);
+  EXPECT_EQ(invocation.mode, c.mode);
+  EXPECT_EQ(invocation.request.sectionID, c.sectionID);
+  EXPECT_EQ(invocation.request.hasPhrase, !c.phrase.empty());
+  EXPECT_EQ(invocation.request.phrase, c.phrase);
+  EXPECT_EQ(invocation.argument, c.argument);
+  EXPECT_EQ(invocation.error.empty(), c.mode != Mode::Invalid);
+}
+
+const std::string kLong(120, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        Case{{}, Mode::Window, "", ""},
+        Case{{"   "}, Mode::Window, "", ""},
+        Case{{"-sk9", "200637954"}, Mode::QuickSearch, "200637954", ""},
+        Case{{" -sk9 200637954"}, Mode::QuickSearch, "200637954", ""},  // a launcher's single argument
+        Case{{"-SK9", "200637954"}, Mode::QuickSearch, "200637954", ""},
+        Case{{"-sk9200637954"}, Mode::QuickSearch, "200637954", ""},
+        Case{{"-sk9"}, Mode::QuickSearch, "", ""},
+        Case{{"red", "shoes"}, Mode::Window, "", "red shoes"},
+        Case{{kLong.c_str()}, Mode::Window, "", std::string(100, 'x')},
+        Case{{"--print-url", "red", "shoes"}, Mode::PrintUrl, "", "red shoes"},
+        Case{{"--print-url", "-sk9", "42"}, Mode::PrintUrl, "42", ""},
+        Case{{"--print-url"}, Mode::PrintUrl, "", ""},
+        Case{{"--print-redirect-url", "-sk9", "42"}, Mode::PrintRedirectUrl, "42", ""},
+        Case{{"--help", "ignored"}, Mode::Help, "", ""},
+        Case{{"--version"}, Mode::Version, "", ""},
+        Case{{"--help-viewer", "/x/VeloHlp.HLP"}, Mode::HelpViewer, "", "", "/x/VeloHlp.HLP"},
+        Case{{"--help-viewer"}, Mode::Invalid, "", ""},
+        // Only the first argument is an option; later ones are search text.
+        Case{{"shoes", "--help"}, Mode::Window, "", "shoes --help"}));
+
+TEST(CommandLineAddressTest, AWholeSearchAddressIsReadAsOne) {
+  struct AddressCase {
+    std::vector<const char*> args;
+    std::optional<std::string> address;
+  };
+  const std::string site = "https://www.ebay.com/sch/i.html?_nkw=red+shoes";
+  const AddressCase cases[] = {
+      {{site.c_str()}, site},
+      {{"  https://www.ebay.com/sch/i.html?_nkw=x  "}, "https://www.ebay.com/sch/i.html?_nkw=x"},
+      {{"--print-url", "http://h/eb/eb.asp?v=1.0&encvar=SF%7Cx"}, "http://h/eb/eb.asp?v=1.0&encvar=SF%7Cx"},
+      // Anything more than the address is a phrase.
+      {{"see", site.c_str()}, std::nullopt},
+      {{"https://www.ebay.com/itm/1"}, std::nullopt},
+      {{"-sk9", site.c_str()}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"ZivavovUri"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Invocation invocation = ParseCommandLine(argv);
+    EXPECT_EQ(invocation.request.address, c.address) << c.args.back();
+  }
+}
+
+}  // namespace
+}  // namespace velora::app

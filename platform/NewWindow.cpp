@@ -1,0 +1,218 @@
+#include "platform/NewWindow.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/DesktopEntry.h"
+
+namespace velora::platform::new_window {
+namespace {
+
+constexpr std::array<std::string_view, 13> kFamilies{
+    "firefox", "librewolf", "waterfox", "icecat",                                   // Firefox kind
+    "chromium", "google-chrome", "brave", "vivaldi", "microsoft-edge", "opera",     // Chromium kind
+    "chromium-browser", "brave-browser", "epiphany"};                               // and Epiphany
+
+// Wrappers whose Exec names another program to run; the place of a browser
+// option on their command line is theirs to decide.
+constexpr std::array<std::string_view, 2> kWrappers{"env", "flatpak"};
+
+std::string_view BaseName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool TakesAddress(const std::string& exec) {
+  for (std::size_t i = 0; i + 1 < exec.size(); ++i) {
+    if (exec[i] != '%') continue;
+    const char code = exec[i + 1];
+    if (code == 'u' || code == 'U' || code == 'f' || code == 'F') return true;
+    ++i;  // "%%" and the other codes
+  }
+  return false;
+}
+
+// One word of an Exec value: literal pieces and field codes in order.
+struct Piece {
+  std::string text;
+  char code = 0;  // a field code's letter, or 0 for text
+};
+using Word = std::vector<Piece>;
+
+std::vector<Word> SplitWords(const std::string& exec) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  auto addText = [](Word& word, char c) {
+    if (word.empty() || word.back().code != 0) word.push_back({});
+    word.back().text += c;
+  };
+  while (i < exec.size()) {
+    while (i < exec.size() && (exec[i] == ' ' || exec[i] == '\t' || exec[i] == '\n')) ++i;
+    if (i == exec.size()) break;
+    Word word;
+    bool any = false;
+    bool quoted = false;
+    while (i < exec.size() && (quoted || (exec[i] != ' ' && exec[i] != '\t' && exec[i] != '\n'))) {
+      const char c = exec[i];
+      any = true;
+      if (c == '"') {
+        quoted = !quoted;
+        if (word.empty()) word.push_back({});  // "" is an empty word, not none
+        ++i;
+      } else if (quoted && c == '\\' && i + 1 < exec.size()) {
+        addText(word, exec[i + 1]);
+        i += 2;
+      } else if (c == '%' && i + 1 < exec.size()) {
+        if (exec[i + 1] == '%') {
+          addText(word, '%');
+        } else {
+          word.push_back({{}, exec[i + 1]});
+        }
+        i += 2;
+      } else {
+        addText(word, c);
+        ++i;
+      }
+    }
+    if (any) words.push_back(std::move(word));
+  }
+  return words;
+}
+
+}  // namespace
+
+Entry ReadEntry(std::string_view text, const std::string& path) {
+  Entry entry;
+  entry.path = path;
+  std::string group;
+  std::string actions;
+  std::string actionExec;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      group = std::string(line.substr(1, line.find(']') == std::string_view::npos ? 0 : line.find(']') - 1));
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, equals);
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    std::string_view raw = line.substr(equals + 1);
+    while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
+    const std::string value = desktop_entry::UnescapeValue(std::string(raw));
+    // The first of a key wins, as in every reader of these files.
+    if (group == "Desktop Entry") {
+      if (key == "Exec" && entry.exec.empty()) entry.exec = value;
+      if (key == "Icon" && entry.icon.empty()) entry.icon = value;
+      if (key == "Name" && entry.name.empty()) entry.name = value;
+      if (key == "Actions" && actions.empty()) actions = value;
+    } else if (group == "Desktop Action new-window") {
+      if (key == "Exec" && actionExec.empty()) actionExec = value;
+    }
+  }
+  // An action counts only when the entry lists it.
+  std::size_t from = 0;
+  while (from <= actions.size()) {
+    std::size_t to = actions.find(';', from);
+    if (to == std::string::npos) to = actions.size();
+    if (actions.substr(from, to - from) == "new-window") {
+      entry.newWindowExec = actionExec;
+      break;
+    }
+    from = to + 1;
+  }
+  return entry;
+}
+
+bool IsNewWindowFamily(std::string_view programName) {
+  return std::any_of(kFamilies.begin(), kFamilies.end(), [programName](std::string_view family) {
+    return programName == family ||
+           (programName.size() > family.size() && programName.substr(0, family.size()) == family &&
+            programName[family.size()] == '-');
+  });
+}
+
+std::vector<std::string> ExpandExec(const std::string& exec, const Entry& entry, const std::string& address,
+                                    int& addressAt) {
+  addressAt = -1;
+  std::vector<std::string> argv;
+  for (const Word& word : SplitWords(exec)) {
+    // A word that is one code alone may vanish or become two words.
+    if (word.size() == 1 && word.front().code != 0) {
+      switch (word.front().code) {
+        case 'u': case 'U': case 'f': case 'F':
+          if (addressAt < 0) {
+            addressAt = static_cast<int>(argv.size());
+            argv.push_back(address);
+          }
+          break;
+        case 'i':
+          if (!entry.icon.empty()) {
+            argv.emplace_back("--icon");
+            argv.push_back(entry.icon);
+          }
+          break;
+        case 'c': argv.push_back(entry.name); break;
+        case 'k':
+          if (!entry.path.empty()) argv.push_back(entry.path);
+          break;
+        default: break;  // deprecated or unknown: removed
+      }
+      continue;
+    }
+    std::string text;
+    for (const Piece& piece : word) {
+      if (piece.code == 0) {
+        text += piece.text;
+      } else if ((piece.code == 'u' || piece.code == 'U' || piece.code == 'f' || piece.code == 'F') &&
+                 addressAt < 0) {
+        addressAt = static_cast<int>(argv.size());
+        text += address;
+      } else if (piece.code == 'c') {
+        text += entry.name;
+      } else if (piece.code == 'k') {
+        text += entry.path;
+      }
+    }
+    argv.push_back(std::move(text));
+  }
+  return argv;
+}
+
+Plan PlanNewWindow(const Entry& entry, const std::string& address) {
+  Plan plan;
+  int addressAt = -1;
+  if (!entry.newWindowExec.empty() && TakesAddress(entry.newWindowExec)) {
+    plan.argv = ExpandExec(entry.newWindowExec, entry, address, addressAt);
+    if (!plan.argv.empty() && addressAt >= 0) {
+      plan.way = Way::Command;
+      return plan;
+    }
+  }
+  std::vector<std::string> argv = ExpandExec(entry.exec, entry, address, addressAt);
+  if (argv.empty()) return plan;
+  const std::string_view program = BaseName(argv.front());
+  if (std::find(kWrappers.begin(), kWrappers.end(), program) != kWrappers.end()) {
+    plan.way = Way::DefaultHandler;
+    return plan;
+  }
+  if (!IsNewWindowFamily(program)) return plan;
+  const bool hasOption = std::find(argv.begin() + 1, argv.end(), "--new-window") != argv.end();
+  if (addressAt < 0) {
+    if (!hasOption) argv.emplace_back("--new-window");
+    argv.push_back(address);
+  } else if (!hasOption) {
+    argv.insert(argv.begin() + addressAt, "--new-window");
+  }
+  plan.way = Way::Command;
+  plan.argv = std::move(argv);
+  return plan;
+}
+
+}  // namespace velora::platform::new_window

@@ -1,0 +1,165 @@
+#include "platform/HelpChannel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace velora::platform::help_channel {
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+// A folder of ours that no one else can enter or write: the socket and the
+// lock in it cannot be replaced or reached by another user.
+bool PrivateFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+std::string Folder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/' && PrivateFolder(runtime)) return runtime;
+  const std::string fallback = "/tmp/velora-" + std::to_string(::geteuid());
+  ::mkdir(fallback.c_str(), 0700);  // fails harmlessly when it is there
+  return PrivateFolder(fallback) ? fallback : std::string();
+}
+
+std::string SocketPath() {
+  const std::string folder = Folder();
+  return folder.empty() ? folder : folder + "/velora-help.socket";
+}
+
+std::string LockPath() {
+  const std::string folder = Folder();
+  return folder.empty() ? folder : folder + "/velora-help.lock";
+}
+
+bool AskRunningViewer() {
+  const std::string path = SocketPath();
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (fd.get() < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // A stale socket (no viewer behind it) refuses at once.
+    if (errno != EINPROGRESS && errno != EAGAIN) return false;
+    if (!WaitFor(fd.get(), POLLOUT, deadline)) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return false;
+  }
+  if (!PeerIsOurUser(fd.get())) return false;
+  const std::size_t askLength = std::strlen(kAskContents);
+  if (::send(fd.get(), kAskContents, askLength, MSG_NOSIGNAL) != static_cast<ssize_t>(askLength)) return false;
+
+  std::string answer;
+  char buffer[16];
+  while (answer.size() < std::strlen(kAnswerOk) && WaitFor(fd.get(), POLLIN, deadline)) {
+    const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;
+    }
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  return answer == kAnswerOk;
+}
+
+int TakeViewerLock() {
+  const std::string path = LockPath();
+  if (path.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int Listen() {
+  const std::string path = SocketPath();
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  ::unlink(path.c_str());  // we hold the lock: whatever is there is left over
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool AcceptRequest(int listenFd) {
+  const Fd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (fd.get() < 0 || !PeerIsOurUser(fd.get())) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  const std::string want = kAskContents;
+  std::string asked;
+  char buffer[16];
+  while (asked.size() < want.size() && WaitFor(fd.get(), POLLIN, deadline)) {
+    const ssize_t n = ::recv(fd.get(), buffer, std::min(sizeof buffer, want.size() - asked.size()), 0);
+    if (n <= 0) {
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;
+    }
+    asked.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (asked != want) return false;
+  const std::size_t answerLength = std::strlen(kAnswerOk);
+  return ::send(fd.get(), kAnswerOk, answerLength, MSG_NOSIGNAL) == static_cast<ssize_t>(answerLength);
+}
+
+bool PeerIsOurUser(int socketFd) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  return ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+         credentials.uid == ::geteuid();
+}
+
+}  // namespace velora::platform::help_channel

@@ -1,0 +1,16 @@
+// Names a screen reader hears. Qt names a drop-down list on Linux by the
+// entry it shows, which tells a listener nothing about what the list is for;
+// a list given a name here is announced by that name, with the shown entry as
+// its value.
+#pragma once
+
+class QComboBox;
+class QString;
+
+namespace velora::ui {
+
+// `box` (and its text field, when it has one) is named `name` for screen
+// readers; the shown entry stays its value.
+void NameForScreenReaders(QComboBox* box, const QString& name);
+
+}  // namespace velora::ui
