@@ -467,21 +467,21 @@ TEST_F(LiveServerTest, SigtermAnswersRequestsInFlightThenEnds) {
     answered += answer.status == 302 && answer.Header("Connection") == "close";
   }
   EXPECT_EQ(answered, kInFlight);
-  EXPECT_EQ(server_->WaitExit(10s), 0);
+  EXPECT_EQ(server_->WaitExit(10s), 0) << server_->Stderr();
 }
 
 TEST_F(LiveServerTest, SigtermEndsWithinTheDrainLimitWhenAClientStalls) {
   Start();
   Client stalled(server_->port());
   stalled.Send("GET /healthz HTTP/1.1\r\n");
+  Client probe(server_->port());
   EXPECT_TRUE(Eventually([&] {
-    Client probe(server_->port());
     probe.Send(Get("/metrics"));
     return probe.Read().body.find("velora_redirect_open_connections 2\n") != std::string::npos;
   }));
   server_->Signal(SIGTERM);
   // Bounded by the drain limit (5 s); the wait is only the test's guard.
-  EXPECT_EQ(server_->WaitExit(15s), 0);
+  EXPECT_EQ(server_->WaitExit(15s), 0) << server_->Stderr();
   EXPECT_NE(server_->Stderr().find("closing them"), std::string::npos) << server_->Stderr();
 }
 
