@@ -54,9 +54,14 @@ set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME "DEB-DEFAULT")
 # and the project-wide one is set back to the default.
 set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
-# Recommends would otherwise go to every package.
-set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}")
-unset(CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+# The desktop program's own Depends and Recommends (what dpkg-shlibdeps cannot
+# see, the browser opener) would otherwise go to every package.
+foreach(_field IN ITEMS DEPENDS RECOMMENDS SUGGESTS)
+  if(DEFINED CPACK_DEBIAN_PACKAGE_${_field})
+    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_${_field} "${CPACK_DEBIAN_PACKAGE_${_field}}")
+    unset(CPACK_DEBIAN_PACKAGE_${_field})
+  endif()
+endforeach()
 
 # The service.
 set(CPACK_DEBIAN_REDIRECT_PACKAGE_NAME "velora-redirect")

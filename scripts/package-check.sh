@@ -43,7 +43,7 @@ dpkg-deb -f "$rdeb" Package Version Architecture Section Depends Recommends
 [[ $(dpkg-deb -f "$rdeb" Version) == "$version" ]] || fail "the two packages have different versions"
 dpkg-deb -f "$rdeb" Depends | grep -q 'libc6' || fail "velora-redirect's Depends is empty"
 # The service needs no display and no Qt.
-dpkg-deb -f "$rdeb" Depends | grep -Eqi 'qt6|libx11' && fail "velora-redirect depends on Qt or X11"
+dpkg-deb -f "$rdeb" Depends | grep -Eqi 'qt6|libx11|glib' && fail "velora-redirect depends on Qt, X11 or GLib"
 
 step "Desktop entry and AppStream data"
 desktop-file-validate "$root/packaging/velora.desktop"
