@@ -153,4 +153,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_SOURCE_GENERATOR "TGZ")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "\\\\.swp$")
+# The redirect service's package, from the same run.
+include("${VELORA_PACKAGING_DIR}/redirect.cmake")
 include(CPack)

@@ -12,9 +12,11 @@ packages=(
   openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
   openssl  # signing the browser extension (python3 packs it; chromium and firefox-esr run it)
+  libboost1.81-dev
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time npm)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time npm
+             wrk nginx-light curl systemd)
 fi
 missing=()
 for p in "${packages[@]}"; do
