@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include "base/CodePage.h"
+
 namespace velora {
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -26,31 +28,9 @@ std::string AsciiUpper(std::string_view text) {
 }
 
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t len = 0;
-  unsigned min = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-    min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (pos + len > text.size()) return 1;
-  unsigned cp = lead & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(text[pos + k]);
-    if ((c & 0xC0) != 0x80) return 1;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
-  return len;
+  char32_t character = 0;
+  const std::size_t length = DecodeUtf8(text.substr(pos), character);
+  return length == 0 ? 1 : length;
 }
 
 std::size_t Utf8Length(std::string_view text) {
