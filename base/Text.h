@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velora {
 
@@ -16,6 +17,10 @@ std::string_view TrimBlanks(std::string_view text);
 char AsciiLower(char c);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
+
+// The lines of text without their line ends (LF or CR LF). A final line end
+// starts no further line: "a\n" is one line, "" none.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 // UTF-8 characters. An invalid byte counts as one character of its own.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);  // bytes of the character at pos

@@ -19,6 +19,24 @@ TEST(Utf8, CountsCodePointsAndNeverSplitsOne) {
   EXPECT_EQ(Utf8Prefix(text, 9), text);
   // Broken UTF-8 counts byte by byte rather than swallowing what follows.
   EXPECT_EQ(Utf8Length("\xE2\x82x\xFF"), 4u);
+  // Overlong forms and surrogates are not characters either.
+  EXPECT_EQ(Utf8Length("\xC0\xAF\xED\xA0\x80"), 5u);
+}
+
+TEST(SplitLines, DropsLineEndsAndStartsNoLineAfterTheLast) {
+  using Lines = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\n\nc", {"a", "b", "", "c"}},
+      {"\n\r\n", {"", ""}},
+      {"a\rb\r\r\n", {"a\rb\r"}},  // only the CR of a CR LF goes
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
 TEST(AsciiCase, ChangesAsciiLettersOnly) {
