@@ -208,23 +208,14 @@ class Reader {
     value.kind = Value::Kind::Array;
     value.array = std::make_shared<Items>();
     SkipBlanks();
-    if (pos_ < text_.size() && text_[pos_] == ']') {
-      ++pos_;
-      return value;
-    }
+    if (Literal("]")) return value;
     while (true) {
       auto item = ParseValue(depth + 1);
       if (!item) return std::nullopt;
       value.array->push_back(std::move(*item));
       SkipBlanks();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == ']') {
-        ++pos_;
-        return value;
-      }
+      if (Literal(",")) continue;
+      if (Literal("]")) return value;
       return Fail("expected , or ]");
     }
   }
@@ -235,30 +226,20 @@ class Reader {
     value.kind = Value::Kind::Object;
     value.object = std::make_shared<Members>();
     SkipBlanks();
-    if (pos_ < text_.size() && text_[pos_] == '}') {
-      ++pos_;
-      return value;
-    }
+    if (Literal("}")) return value;
     while (true) {
       SkipBlanks();
       if (pos_ >= text_.size() || text_[pos_] != '"') return Fail("expected a key");
       auto key = ParseString();
       if (!key) return std::nullopt;
       SkipBlanks();
-      if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected :");
-      ++pos_;
+      if (!Literal(":")) return Fail("expected :");
       auto item = ParseValue(depth + 1);
       if (!item) return std::nullopt;
       if (!value.object->emplace(std::move(*key), std::move(*item)).second) return Fail("duplicate key");
       SkipBlanks();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == '}') {
-        ++pos_;
-        return value;
-      }
+      if (Literal(",")) continue;
+      if (Literal("}")) return value;
       return Fail("expected , or }");
     }
   }

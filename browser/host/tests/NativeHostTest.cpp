@@ -292,9 +292,9 @@ TEST_F(StartDetachedTest, NoShellOwnSessionStdioOnDevNullNoOtherDescriptors) {
   }
   ASSERT_TRUE(fs::exists(record));
   EXPECT_EQ(ReadAll(record), "arg=--phrase\narg=" + phrase +
-                              "\n"
-                              "fd=0:/dev/null\nfd=1:/dev/null\nfd=2:/dev/null\n"
-                              "session=1\n");
+                                 "\n"
+                                 "fd=0:/dev/null\nfd=1:/dev/null\nfd=2:/dev/null\n"
+                                 "session=1\n");
   EXPECT_FALSE(fs::exists(marker));
   ::unsetenv("VELORA_RECORD");
 }
