@@ -53,6 +53,16 @@ std::size_t Utf8Length(std::string_view text) {
   return count;
 }
 
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    char32_t character = 0;
+    const std::size_t length = DecodeUtf8(text, character);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
   std::size_t pos = 0;
   for (std::size_t n = 0; n < count && pos < text.size(); ++n) pos += Utf8CharLength(text, pos);

@@ -25,6 +25,9 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // UTF-8 characters. An invalid byte counts as one character of its own.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);  // bytes of the character at pos
 std::size_t Utf8Length(std::string_view text);                       // characters in text
+// True when text is well-formed UTF-8 throughout (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF, no sequence cut short).
+bool IsUtf8(std::string_view text);
 // The first `count` characters of text (all of it when shorter); never cuts
 // a character in two.
 std::string_view Utf8Prefix(std::string_view text, std::size_t count);

@@ -23,6 +23,16 @@ TEST(Utf8, CountsCodePointsAndNeverSplitsOne) {
   EXPECT_EQ(Utf8Length("\xC0\xAF\xED\xA0\x80"), 5u);
 }
 
+TEST(Utf8, WellFormedOnlyWhenEveryCharacterIs) {
+  EXPECT_TRUE(IsUtf8("Zürich ₤ 𝄞"));
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_FALSE(IsUtf8("\xff"));
+  EXPECT_FALSE(IsUtf8("\xc3"));          // cut sequence
+  EXPECT_FALSE(IsUtf8("\xc0\xaf"));      // overlong "/"
+  EXPECT_FALSE(IsUtf8("\xed\xa0\x80"));  // surrogate
+  EXPECT_FALSE(IsUtf8("\xf4\x90\x80\x80"));  // beyond U+10FFFF
+}
+
 TEST(SplitLines, DropsLineEndsAndStartsNoLineAfterTheLast) {
   using Lines = std::vector<std::string_view>;
   const struct {

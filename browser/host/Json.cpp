@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/CodePage.h"
+#include "base/Text.h"
 
 namespace velora::host::json {
 namespace {
@@ -251,18 +252,8 @@ class Reader {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    char32_t character = 0;
-    const std::size_t length = DecodeUtf8(text, character);
-    if (length == 0) return false;
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
 std::optional<Value> Parse(std::string_view text, std::string* error) {
-  if (!IsValidUtf8(text)) {
+  if (!IsUtf8(text)) {
     if (error) *error = "not UTF-8";
     return std::nullopt;
   }
