@@ -9,11 +9,6 @@
 
 namespace velora::app {
 
-namespace {
-
-constexpr const char* kProgramName = "ZivavovUri";
-
-// A message for a terminal: CR LF line ends become newlines.
 std::string ForTerminal(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -23,8 +18,6 @@ std::string ForTerminal(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 int PrintAddress(const NamedSearch& named, storage::cInifile& ini, const launch::SearchSetup& setup,
                  launch::AddressKind kind, std::ostream& out, std::ostream& err) {

@@ -12,6 +12,12 @@
 
 namespace velora::app {
 
+// The program's name as its messages on a terminal start with it.
+inline constexpr const char* kProgramName = "ZivavovUri";
+
+// A message for a terminal: CR LF line ends become newlines.
+std::string ForTerminal(std::string_view text);
+
 // The search the argument text names, as the command line read it.
 struct NamedSearch {
   std::optional<std::string> address;    // read the search from this address

@@ -38,7 +38,8 @@ namespace {
 
 using namespace velora;
 
-constexpr const char* kProgramName = "ZivavovUri";
+using app::ForTerminal;
+using app::kProgramName;
 
 void PrintUsage(std::ostream& out) {
   out << "Usage: " << kProgramName << " [PHRASE...]\n"
@@ -68,17 +69,6 @@ void PrintUsage(std::ostream& out) {
       << "\n"
       << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
       << "through; unset, searches open the site's search page directly.\n";
-}
-
-// A message for a terminal: CR LF line ends become newlines.
-std::string ForTerminal(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
 }
 
 void PrintMessage(const search::Message& message) {

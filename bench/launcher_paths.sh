@@ -23,9 +23,7 @@ for tool in gio dbus-daemon; do
 done
 runs=${RUNS:-40}
 
-bus=$(dbus-daemon --session --fork --print-pid 1 --print-address 2 --nopidfile 2>&1 1>"$E2E_ROOT/bus.pid")
-E2E_PIDS+=("$(head -1 "$E2E_ROOT/bus.pid")")
-export DBUS_SESSION_BUS_ADDRESS=$bus
+e2e_start_session_bus
 
 # The recording browser writes to a FIFO the timer watches.
 fifo=$E2E_ROOT/handoff
@@ -35,14 +33,7 @@ cat >"$E2E_BROWSER" <<SCRIPT
 printf '%s\n' "\$1" >'$fifo'
 SCRIPT
 
-e2e_options <<INI
-[Global]
-Location=15
-LocationIDX=3
-[SavedSearches]
-red shoes=200637954
-$(e2e_red_shoes_section)
-INI
+e2e_red_shoes_options | e2e_options
 address=$("$VELORA_EXE" --print-url -sk9 200637954)
 
 echo "== P1: until the browser has the address ($runs runs each)"

@@ -12,14 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_options <<INI
-[Global]
-Location=15
-LocationIDX=3
-[SavedSearches]
-red shoes=200637954
-$(e2e_red_shoes_section)
-INI
+e2e_red_shoes_options | e2e_options
 address=$("$VELORA_EXE" --print-url -sk9 200637954)
 json=$E2E_ROOT/out/quick_search.json
 

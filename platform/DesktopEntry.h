@@ -30,7 +30,4 @@ std::string ExecLine(const std::string& program, const std::vector<std::string>&
 // "%%" becomes "%".
 std::vector<std::string> SplitExecLine(const std::string& exec);
 
-// True when text is well-formed UTF-8.
-bool IsUtf8(const std::string& text);
-
 }  // namespace velora::platform::desktop_entry

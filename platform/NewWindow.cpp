@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Text.h"
 #include "platform/DesktopEntry.h"
 
 namespace velora::platform::new_window {
@@ -87,13 +88,7 @@ Entry ReadEntry(std::string_view text, const std::string& path) {
   std::string group;
   std::string actions;
   std::string actionExec;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const std::string_view line : SplitLines(text)) {
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       group = std::string(line.substr(1, line.find(']') == std::string_view::npos ? 0 : line.find(']') - 1));

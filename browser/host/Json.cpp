@@ -3,28 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/CodePage.h"
+#include "base/Text.h"
+
 namespace velora::host::json {
 namespace {
 
 constexpr int kMaxDepth = 32;
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 class Reader {
  public:
@@ -224,23 +209,14 @@ class Reader {
     value.kind = Value::Kind::Array;
     value.array = std::make_shared<Items>();
     SkipBlanks();
-    if (pos_ < text_.size() && text_[pos_] == ']') {
-      ++pos_;
-      return value;
-    }
+    if (Literal("]")) return value;
     while (true) {
       auto item = ParseValue(depth + 1);
       if (!item) return std::nullopt;
       value.array->push_back(std::move(*item));
       SkipBlanks();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == ']') {
-        ++pos_;
-        return value;
-      }
+      if (Literal(",")) continue;
+      if (Literal("]")) return value;
       return Fail("expected , or ]");
     }
   }
@@ -251,30 +227,20 @@ class Reader {
     value.kind = Value::Kind::Object;
     value.object = std::make_shared<Members>();
     SkipBlanks();
-    if (pos_ < text_.size() && text_[pos_] == '}') {
-      ++pos_;
-      return value;
-    }
+    if (Literal("}")) return value;
     while (true) {
       SkipBlanks();
       if (pos_ >= text_.size() || text_[pos_] != '"') return Fail("expected a key");
       auto key = ParseString();
       if (!key) return std::nullopt;
       SkipBlanks();
-      if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected :");
-      ++pos_;
+      if (!Literal(":")) return Fail("expected :");
       auto item = ParseValue(depth + 1);
       if (!item) return std::nullopt;
       if (!value.object->emplace(std::move(*key), std::move(*item)).second) return Fail("duplicate key");
       SkipBlanks();
-      if (pos_ < text_.size() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (pos_ < text_.size() && text_[pos_] == '}') {
-        ++pos_;
-        return value;
-      }
+      if (Literal(",")) continue;
+      if (Literal("}")) return value;
       return Fail("expected , or }");
     }
   }
@@ -286,42 +252,8 @@ class Reader {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::optional<Value> Parse(std::string_view text, std::string* error) {
-  if (!IsValidUtf8(text)) {
+  if (!IsUtf8(text)) {
     if (error) *error = "not UTF-8";
     return std::nullopt;
   }

@@ -29,9 +29,6 @@ struct Value {
   std::shared_ptr<Members> object;
 };
 
-// True when text is well-formed UTF-8 as above.
-bool IsValidUtf8(std::string_view text);
-
 // The value, or nullopt with a short reason in *error.
 std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 

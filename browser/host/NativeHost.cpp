@@ -1,9 +1,6 @@
 #include "browser/host/NativeHost.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +10,11 @@
 #include "base/Text.h"
 #include "browser/host/Json.h"
 #include "platform/IEExtensions.h"
+#include "platform/linux/Spawn.h"
 #include "search/Checks.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
 #include "storage/cInifile.h"
-
-extern char** environ;
 
 namespace velora::host {
 namespace {
@@ -197,34 +193,11 @@ std::vector<std::string> OpenArguments(const std::string& cleanedPhrase) {
 }
 
 int StartDetached(const std::string& path, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
   // The browser's pipes and whatever else we hold stay with us.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-  sigset_t none;
-  sigset_t defaults;
-  sigemptyset(&none);
-  sigfillset(&defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return error;
+  const pid_t pid = platform::spawn::Start(argv, /*searchPath=*/false, /*quiet=*/true, /*onlyStdio=*/true);
+  return pid < 0 ? static_cast<int>(-pid) : 0;
 }
 
 std::string HandleMessage(std::string_view body, const HostSetup& setup) {

@@ -148,13 +148,8 @@ File File::Parse(const std::string& rootName, const std::string& text) {
   std::vector<std::string> lines;
   std::string current;
   bool continuing = false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string_view whole : SplitLines(text)) {
+    std::string line(whole);
     if (continuing) {
       line.erase(0, line.find_first_not_of(" \t") == std::string::npos ? line.size() : line.find_first_not_of(" \t"));
       current += line;

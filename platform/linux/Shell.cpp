@@ -60,7 +60,7 @@ class LinuxShortcut final : public IShortcut {
     // "/" must not reach another folder.
     if (folder.empty() || !desktop_folder::SameFolder(folder, desktop)) fail("the file name is not valid");
     if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.find('\0') != std::string::npos ||
-        !desktop_entry::IsUtf8(name)) {
+        !IsUtf8(name)) {
       fail("the file name is not valid");
     }
     constexpr std::string_view kExt = ".desktop";
@@ -69,7 +69,7 @@ class LinuxShortcut final : public IShortcut {
     }
     if (target_.empty()) fail("no target path");
     for (const auto* text : {&description_, &target_, &arguments_, &workingDirectory_}) {
-      if (text->find('\0') != std::string::npos || !desktop_entry::IsUtf8(*text)) fail("a property is not valid text");
+      if (text->find('\0') != std::string::npos || !IsUtf8(*text)) fail("a property is not valid text");
     }
 
     const std::string content = Content(name.substr(0, name.size() - kExt.size()));
@@ -104,7 +104,7 @@ class LinuxShortcut final : public IShortcut {
     if (!workingDirectory_.empty()) out += "Path=" + EscapeValue(workingDirectory_) + "\n";
     // No icon is given: like a shell link, the launcher shows its program's
     // icon, which the installation provides under the program's name.
-    if (!icon.empty() && desktop_entry::IsUtf8(icon)) out += "Icon=" + EscapeValue(oneLine(icon)) + "\n";
+    if (!icon.empty() && IsUtf8(icon)) out += "Icon=" + EscapeValue(oneLine(icon)) + "\n";
     out += "Terminal=false\n";
     return out;
   }

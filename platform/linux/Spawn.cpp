@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace velora::platform::spawn {
 
-pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet) {
+pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet, bool onlyStdio) {
   if (argv.empty() || argv[0].empty()) return -ENOENT;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -29,6 +29,7 @@ pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  if (onlyStdio) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   // Our own signal mask and dispositions are not the child's business.
   sigset_t none, all;
   sigemptyset(&none);

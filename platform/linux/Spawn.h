@@ -14,9 +14,11 @@
 namespace velora::platform::spawn {
 
 // argv[0] is a path, or with searchPath a name looked up on PATH. quiet
-// sends stdout and stderr to /dev/null. Returns the pid, or -errno when the
-// program cannot be started (exec failures included: glibc reports them).
-pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet);
+// sends stdout and stderr to /dev/null. onlyStdio closes every other
+// descriptor in the child, for callers that hold pipes the child must not
+// keep open. Returns the pid, or -errno when the program cannot be started
+// (exec failures included: glibc reports them).
+pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet, bool onlyStdio = false);
 
 // Waits up to bound for pid. True with its wait status when it ended; false
 // when it still runs, in which case it is reaped later in the background.

@@ -47,13 +47,5 @@ TEST(DesktopEntryTest, BrowserCommandsSplitToTheirProgram) {
   }
 }
 
-TEST(DesktopEntryTest, Utf8Check) {
-  EXPECT_TRUE(IsUtf8("Zürich ₤ 𝄞"));
-  EXPECT_FALSE(IsUtf8("\xff"));
-  EXPECT_FALSE(IsUtf8("\xc3"));          // cut sequence
-  EXPECT_FALSE(IsUtf8("\xc0\xaf"));      // overlong "/"
-  EXPECT_FALSE(IsUtf8("\xed\xa0\x80"));  // surrogate
-}
-
 }  // namespace
 }  // namespace velora::platform::desktop_entry

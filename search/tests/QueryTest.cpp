@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "base/CodePage.h"
+
 namespace velora::search {
 namespace {
 
@@ -211,26 +213,6 @@ TEST(UrlEncodeTest, Table) {
   for (const auto& c : cases) EXPECT_EQ(Module_Safe::UrlEncode(c.in), c.out) << c.in;
 }
 
-std::string Utf8(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 bool OnlyLettersDigitsPlusAndEscapes(const std::string& s) {
   auto hex = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'); };
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -249,7 +231,8 @@ TEST(UrlEncodeTest, EveryCharacterMapsOntoTheCodePageOrItsUtf8Bytes) {
   int kept = 0;
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string in = Utf8(cp);
+    std::string in;
+    AppendUtf8(in, cp);
     const std::string out = Module_Safe::UrlEncode(in);
     ASSERT_TRUE(OnlyLettersDigitsPlusAndEscapes(out)) << static_cast<std::uint32_t>(cp) << " -> " << out;
     if (out.size() == 1) {

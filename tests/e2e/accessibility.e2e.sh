@@ -5,10 +5,7 @@
 # its label, and the help is a document, not a label.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-e2e_setup
-e2e_need_display
-e2e_start_wm
-e2e_start_accessibility
+e2e_setup_desktop
 
 main='^Velora : eBay - A Fast & Advanced eBay Search$'
 options='^Velora : eBay - Options$'

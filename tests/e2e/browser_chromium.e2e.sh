@@ -14,10 +14,8 @@ browser_need chromium
 # The search goes to a capture server on loopback, so the keyword's page
 # load can be seen without any network.
 capture_record=$E2E_ROOT/out/captured
-python3 "$(dirname "$0")/capture_server.py" "$capture_record" "$E2E_ROOT/port" &
-E2E_PIDS+=($!)
-e2e_wait_until "the capture server's port" test -s "$E2E_ROOT/port"
-export VELORA_REDIRECT_HOST=127.0.0.1:$(cat "$E2E_ROOT/port")
+e2e_start_capture_server "$capture_record"
+export VELORA_REDIRECT_HOST=$E2E_CAPTURE_HOST
 
 e2e_options <<'INI'
 [Global]

@@ -21,7 +21,6 @@ browsers_cleanup() {
       kill -KILL "$pid" 2>/dev/null
     fi
   done
-  [[ -n ${BROWSERS_BUS_PID:-} ]] && kill "$BROWSERS_BUS_PID" 2>/dev/null
   true
 }
 
@@ -32,41 +31,18 @@ browsers_exit() {
 }
 
 browsers_setup() {
-  local tool
-  for tool in openbox dbus-daemon xprop python3; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is missing (scripts/deps.sh installs it)"
-  done
+  command -v python3 >/dev/null || e2e_fail "python3 is missing (scripts/deps.sh installs it)"
   # Runs before lib.sh's cleanup, which removes the tree.
   trap 'browsers_exit' EXIT
 
   # A session bus of our own, so neither the browser nor the program starts
   # one that outlives the test.
-  local bus
-  bus=$(dbus-daemon --session --fork --print-pid 1 --print-address 2 --nopidfile 2>&1 1>"$E2E_ROOT/bus.pid")
-  BROWSERS_BUS_PID=$(head -1 "$E2E_ROOT/bus.pid")
-  export DBUS_SESSION_BUS_ADDRESS=$bus
-  [[ -n $BROWSERS_BUS_PID && -n $bus ]] || e2e_fail "no session bus"
-
+  e2e_start_session_bus
   # A window manager: browsers place and count their windows through it.
-  openbox --sm-disable >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
-  local deadline=$((SECONDS + 20))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || e2e_fail "openbox did not start"
-    sleep 0.1
-  done
-
-  # The capture server.
+  e2e_start_wm
   CAPTURE_LOG=$E2E_ROOT/captured.log
-  : >"$CAPTURE_LOG"
-  python3 "$(dirname "${BASH_SOURCE[0]}")/capture_server.py" "$CAPTURE_LOG" "$E2E_ROOT/port" &
-  E2E_PIDS+=($!)
-  deadline=$((SECONDS + 20))
-  until [[ -s $E2E_ROOT/port ]]; do
-    ((SECONDS < deadline)) || e2e_fail "the capture server did not start"
-    sleep 0.05
-  done
-  CAPTURE_HOST=127.0.0.1:$(cat "$E2E_ROOT/port")
+  e2e_start_capture_server "$CAPTURE_LOG"
+  CAPTURE_HOST=$E2E_CAPTURE_HOST
   export VELORA_REDIRECT_HOST=$CAPTURE_HOST
 }
 
@@ -105,11 +81,7 @@ browsers_count_windows() {
 
 # Waits until the capture server has been asked for a path holding TEXT.
 browsers_wait_captured() {
-  local text=$1 deadline=$((SECONDS + E2E_BROWSER_TIMEOUT))
-  until grep -qF -- "$text" "$CAPTURE_LOG"; do
-    ((SECONDS < deadline)) || e2e_fail "the browser did not ask for '$text' within ${E2E_BROWSER_TIMEOUT}s"
-    sleep 0.1
-  done
+  E2E_TIMEOUT=$E2E_BROWSER_TIMEOUT e2e_wait_until "the browser asking for '$1'" grep -qF -- "$1" "$CAPTURE_LOG"
 }
 
 # Waits until the browser has N top-level windows.

@@ -23,12 +23,7 @@ e2e_assert_eq "$out" "${base}SF%7Cred+shoes%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%
 [[ -f $E2E_OPTIONS && ! -s $E2E_OPTIONS ]] || e2e_fail "no empty options file at $E2E_OPTIONS"
 
 e2e_options <<INI
-[Global]
-Location=15
-LocationIDX=3
-[SavedSearches]
-red shoes=200637954
-$(e2e_red_shoes_section MaxP=24.50 NW=1)
+$(e2e_red_shoes_options MaxP=24.50 NW=1)
 [Refused]
 SF=lamp
 MinP=10

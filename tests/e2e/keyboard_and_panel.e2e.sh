@@ -9,10 +9,7 @@
 #   list, so the user can type a location and confirm it with Enter.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-e2e_setup
-e2e_need_display
-e2e_start_wm
-e2e_start_accessibility
+e2e_setup_desktop
 
 main='^Velora : eBay - A Fast & Advanced eBay Search$'
 about='^Velora : eBay - About$'

@@ -132,6 +132,16 @@ e2e_need_display() {
   sleep 0.1
 }
 
+# The start of a script that drives the windows under a window manager and
+# reads them through AT-SPI: the temporary tree, the display, openbox and a
+# session bus of the test's own.
+e2e_setup_desktop() {
+  e2e_setup
+  e2e_need_display
+  e2e_start_wm
+  e2e_start_accessibility
+}
+
 # Makes every way of opening an address fail: the default handler names a
 # program that is not there (so the desktop's launcher has no handler to
 # start), the shared data folders hold no other browser, and the opener's
@@ -178,6 +188,14 @@ LOI=0
 GIF=0
 RPP=1
 INI
+}
+
+# Prints an options file holding the saved search "red shoes" under
+# [SavedSearches], with the location its address carries. KEY=VALUE arguments
+# go to e2e_red_shoes_section. Sections of a script's own may follow it.
+e2e_red_shoes_options() {
+  printf '%s\n' '[Global]' 'Location=15' 'LocationIDX=3' '[SavedSearches]' 'red shoes=200637954'
+  e2e_red_shoes_section "$@"
 }
 
 # Runs the program in the background; its pid in E2E_PID, output in
@@ -330,12 +348,10 @@ e2e_start_wm() {
   sleep 0.3  # let it take over the screen before the first window
 }
 
-# A session bus of the test's own, so that the program shows its
-# accessibility tree (AT-SPI) to tests/e2e/atspi.py. Stopped by pid.
-e2e_start_accessibility() {
+# A session bus of the test's own, exported as DBUS_SESSION_BUS_ADDRESS, so
+# that nothing the test runs starts one that outlives it. Stopped by pid.
+e2e_start_session_bus() {
   command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/deps.sh installs dbus)"
-  [[ -x /usr/libexec/at-spi-bus-launcher ]] || e2e_fail "at-spi2-core is missing (scripts/deps.sh installs it)"
-  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
   local address=$E2E_ROOT/out/bus-address
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" &
   E2E_PIDS+=($!)
@@ -346,7 +362,27 @@ e2e_start_accessibility() {
   done
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$address")
   export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A session bus on which the program shows its accessibility tree (AT-SPI)
+# to tests/e2e/atspi.py.
+e2e_start_accessibility() {
+  [[ -x /usr/libexec/at-spi-bus-launcher ]] || e2e_fail "at-spi2-core is missing (scripts/deps.sh installs it)"
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing (scripts/deps.sh installs it)"
+  e2e_start_session_bus
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+}
+
+# A loopback capture server (tests/e2e/capture_server.py) writing the path of
+# every request it answers to the file LOG; its "127.0.0.1:PORT" in
+# E2E_CAPTURE_HOST. Stopped by pid.
+e2e_start_capture_server() {
+  local log=$1 port=$E2E_ROOT/capture-port
+  : >"$log"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/capture_server.py" "$log" "$port" &
+  E2E_PIDS+=($!)
+  e2e_wait_until "the capture server's port" test -s "$port"
+  E2E_CAPTURE_HOST=127.0.0.1:$(cat "$port")
 }
 
 # Prints the accessibility tree of process PID (see tests/e2e/atspi.py).

@@ -12,16 +12,11 @@ host=$(dirname "$VELORA_EXE")/velora-native-host
 origin="chrome-extension://$(cat "$(dirname "$VELORA_EXE")/extension-id")/"
 
 e2e_options <<INI
-[Global]
-Location=15
-LocationIDX=3
+$(e2e_red_shoes_options)
 [Default]
 SF=stored phrase
 SO=2
 SECID=3
-[SavedSearches]
-red shoes=200637954
-$(e2e_red_shoes_section)
 INI
 
 # Frames each JSON argument, runs the host with the caller arguments in

@@ -9,14 +9,7 @@ e2e_setup
 unset DISPLAY
 exe=$VELORA_EXE
 
-e2e_options <<INI
-[Global]
-Location=15
-LocationIDX=3
-[SavedSearches]
-red shoes=200637954
-$(e2e_red_shoes_section MaxP=24.50 SI=1 SI2=0)
-INI
+e2e_red_shoes_options MaxP=24.50 SI=1 SI2=0 | e2e_options
 
 site='https://www.ebay.com/sch/i.html?'
 redirect_query='SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%7CPP%7C0%7CLOC%7C15%7CRPP%7C50%7CGIF%7C0'

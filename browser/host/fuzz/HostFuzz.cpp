@@ -31,7 +31,7 @@ void Check(bool condition) {
 }
 
 void CheckCleaned(const std::string& phrase) {
-  Check(host::json::IsValidUtf8(phrase));
+  Check(IsUtf8(phrase));
   Check(Utf8Length(phrase) <= 100);
   Check(phrase.empty() || (phrase.front() != ' ' && phrase.back() != ' '));
   Check(phrase.find("  ") == std::string::npos);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(parsed && parsed->kind == host::json::Value::Kind::Object && parsed->object->count("ok") == 1);
   Check(started.size() <= 1);
 
-  if (host::json::IsValidUtf8(input)) {
+  if (IsUtf8(input)) {
     CheckCleaned(host::CleanPhrase(input));
     const auto back = host::json::Parse(host::json::Quote(input));
     Check(back && back->kind == host::json::Value::Kind::String && back->string == input);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "browser/host/NativeHost.h"
 #include "platform/IEExtensions.h"
 #include "platform/testing/Fakes.h"
+#include "storage/tests/TempDir.h"
 
 namespace velora::host {
 namespace {
@@ -257,19 +257,11 @@ TEST(HandleMessage, OpenStartsTheProgramBesideTheHostWithThePhraseAsOneArgument)
             R"({"ok":false,"error":"Velora could not be started: No such file or directory"})");
 }
 
-class TempFolder : public ::testing::Test {
+class TempFolder : public storage::testing::TempDirTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velora-host-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-  }
-  void TearDown() override { fs::remove_all(root); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    TempDirTest::SetUp();
+    root = dir_.string();
   }
   std::string root;
 };
@@ -299,10 +291,10 @@ TEST_F(StartDetachedTest, NoShellOwnSessionStdioOnDevNullNoOtherDescriptors) {
   while (::waitpid(-1, nullptr, WNOHANG) > 0) {
   }
   ASSERT_TRUE(fs::exists(record));
-  EXPECT_EQ(Read(record), "arg=--phrase\narg=" + phrase +
-                              "\n"
-                              "fd=0:/dev/null\nfd=1:/dev/null\nfd=2:/dev/null\n"
-                              "session=1\n");
+  EXPECT_EQ(ReadAll(record), "arg=--phrase\narg=" + phrase +
+                                 "\n"
+                                 "fd=0:/dev/null\nfd=1:/dev/null\nfd=2:/dev/null\n"
+                                 "session=1\n");
   EXPECT_FALSE(fs::exists(marker));
   ::unsetenv("VELORA_RECORD");
 }
