@@ -130,6 +130,10 @@ e2e_need_display() {
   xev -root -event colormap >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   sleep 0.1
+  # Without a session bus, libdbus in the window's process autolaunches a
+  # daemon through the display that outlives the test; one of the test's own,
+  # stopped by pid, takes its place.
+  e2e_start_session_bus
 }
 
 # The start of a script that drives the windows under a window manager and
@@ -351,6 +355,8 @@ e2e_start_wm() {
 # A session bus of the test's own, exported as DBUS_SESSION_BUS_ADDRESS, so
 # that nothing the test runs starts one that outlives it. Stopped by pid.
 e2e_start_session_bus() {
+  # e2e_setup clears the user's bus, so one that is set is this test's own.
+  [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]] || return 0
   command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is missing (scripts/deps.sh installs dbus)"
   local address=$E2E_ROOT/out/bus-address
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" &
