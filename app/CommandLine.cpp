@@ -20,6 +20,21 @@ std::string ArgumentText(std::span<const char* const> argv, std::size_t first) {
   return text;
 }
 
+// The search the arguments from `first` on name: "--phrase" makes the rest
+// the phrase as it stands, so outside text (a browser selection such as
+// "-sk9 1" or "--help") is never read as a switch; anything else is the
+// argument text.
+Request ReadSearch(std::span<const char* const> argv, std::size_t first) {
+  if (first < argv.size() && argv[first] != nullptr && std::string_view(argv[first]) == kPhraseOption) {
+    Request request;
+    const std::string text = ArgumentText(argv, first + 1);
+    request.hasPhrase = !TrimBlanks(text).empty();
+    if (request.hasPhrase) request.phrase = std::string(Utf8Prefix(text, search::kPhraseMaxLength));
+    return request;
+  }
+  return ParseArgumentText(ArgumentText(argv, first));
+}
+
 }  // namespace
 
 Request ParseArgumentText(const std::string& argumentText) {
@@ -42,7 +57,7 @@ Invocation ParseCommandLine(std::span<const char* const> argv) {
   const auto* option = std::find_if(std::begin(kLeadingOptions), std::end(kLeadingOptions),
                                     [first](const LeadingOption& o) { return o.name == first; });
   if (option == std::end(kLeadingOptions)) {
-    invocation.request = ParseArgumentText(ArgumentText(argv, 1));
+    invocation.request = ReadSearch(argv, 1);
     invocation.mode = invocation.request.quickSearch ? Mode::QuickSearch : Mode::Window;
     return invocation;
   }
@@ -51,7 +66,7 @@ Invocation ParseCommandLine(std::span<const char* const> argv) {
     case Takes::Nothing:
       break;
     case Takes::SearchText:
-      invocation.request = ParseArgumentText(ArgumentText(argv, 2));
+      invocation.request = ReadSearch(argv, 2);
       break;
     case Takes::OneArgument:
       if (argv.size() < 3 || argv[2] == nullptr) {

@@ -7,6 +7,11 @@
 //   ADDRESS        (the whole text, trimmed, is a site search page or a
 //                  redirect address) the search read from it
 //   other text     its first 100 characters become the phrase
+//   --phrase TEXT  the rest of the arguments, joined the same way, is the
+//                  phrase as it stands (its first 100 characters), never a
+//                  switch: the form for outside text such as a browser's
+//                  selection. It may follow a leading option that takes
+//                  search text (--print-url --phrase TEXT).
 // A leading option (the first argument) changes what is done with that text
 // or replaces it; kLeadingOptions lists them, so a new one is one row there
 // and one case where the invocation is carried out.
@@ -35,6 +40,8 @@ struct Request {
 // untrimmed text after skipping T's leading blanks gives the same id, since
 // both are trimmed.
 Request ParseArgumentText(const std::string& argumentText);
+
+inline constexpr std::string_view kPhraseOption = "--phrase";
 
 enum class Mode {
   Window,       // the main window (a phrase, or nothing)

@@ -24,6 +24,7 @@
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
 #include "platform/Browser.h"
+#include "platform/BrowserHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "search/Checks.h"
@@ -43,8 +44,9 @@ void PrintUsage(std::ostream& out) {
   out << "Usage: " << kProgramName << " [PHRASE...]\n"
       << "       " << kProgramName << " -sk9 SECTION-ID\n"
       << "       " << kProgramName << " ADDRESS\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
-      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS]\n"
+      << "       " << kProgramName << " --phrase TEXT...\n"
+      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
+      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
       << "Composes an advanced auction search and opens it in your web browser.\n"
@@ -55,6 +57,8 @@ void PrintUsage(std::ostream& out) {
       << "                  showing the window (the form of the desktop launchers)\n"
       << "  ADDRESS         a site search page or a redirect address: start with the\n"
       << "                  form filled from the search it holds\n"
+      << "  --phrase TEXT   start with TEXT as the phrase exactly as given, even when it\n"
+      << "                  looks like a switch (the form the browser extension uses)\n"
       << "  --print-url     write the search address to standard output instead of\n"
       << "                  opening it; a refused search exits with status 1\n"
       << "  --print-redirect-url  the same, but always the redirect address (on\n"
@@ -92,6 +96,7 @@ search::Message OptionsFileMessage(const std::string& error) {
 struct Services {
   std::unique_ptr<platform::IShellFactory> shells = platform::MakeLinuxShellFactory();
   std::unique_ptr<platform::IBrowserLauncher> browser = platform::MakeLinuxBrowserLauncher(*shells);
+  std::unique_ptr<platform::IBrowserHosts> browserHosts = platform::MakeLinuxBrowserHosts();
   std::unique_ptr<platform::IHelp> help;
   ui::AppContext context;
   std::string optionsError;  // why there is no options file, empty when there is one
@@ -116,6 +121,7 @@ void PrepareContext(Services& services) {
 
   context.shells = services.shells.get();
   context.browser = services.browser.get();
+  context.browserHosts = services.browserHosts.get();
 }
 
 // The windows library, loaded on first use; nullptr (said once on standard

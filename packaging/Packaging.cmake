@@ -6,7 +6,9 @@
 #   ${VELORA_PROGRAM_DIR}/            the program folder: ZivavovUri, its windows
 #                                     libvelora-windows.so (loaded from the
 #                                     executable's folder), VeloHlp.HLP
-#                                     (installed by ui/), VLeBayIcon24.ico
+#                                     (installed by ui/), VLeBayIcon24.ico,
+#                                     velora-native-host, velora-extension/,
+#                                     velora.crx, velora.xpi, extension-id
 #   bin/ZivavovUri                    relative symlink into the program folder;
 #                                     the program finds its folder through
 #                                     /proc/self/exe, so the link is enough
@@ -42,6 +44,8 @@ if(TARGET velora_windows)
 endif()
 # The icon that the browser toolbar entries name, beside the executable.
 install(FILES "${VELORA_PACKAGING_DIR}/icons/VLeBayIcon24.ico" DESTINATION "${VELORA_PROGRAM_DIR}")
+# The browser extension and its native host.
+include("${VELORA_PACKAGING_DIR}/browser.cmake")
 
 # --- The command on the PATH ---------------------------------------------------
 

@@ -55,9 +55,9 @@ std::string Module_IEWindows::GetDefaultBrowser() {
   return system_.FindProgram(words.front());
 }
 
-std::int32_t Module_IEWindows::ShellExec(WindowHandle owner, const std::string& operation, const std::string& file,
-                                         const std::string& parameters, const std::string& directory,
-                                         std::int32_t showCommand) {
+std::int32_t Module_IEWindows::ShellExec(WindowHandle owner, const std::string& operation,
+                                         const std::string& file, const std::string& parameters,
+                                         const std::string& directory, std::int32_t showCommand) {
   if (owner == 0) owner = system_.GetDesktopWindow();
   return system_.ShellExecute(owner, operation, file, parameters, directory, showCommand);
 }

@@ -30,7 +30,8 @@ class Module_IEWindows final : public IBrowserLauncher {
   std::string GetDefaultBrowser();
 
   std::int32_t ShellExec(WindowHandle owner, const std::string& operation, const std::string& file,
-                         const std::string& parameters, const std::string& directory, std::int32_t showCommand);
+                         const std::string& parameters, const std::string& directory,
+                         std::int32_t showCommand);
 
  private:
   bool OpenWithHandler(const std::string& address);

@@ -9,9 +9,9 @@ namespace velora::platform::new_window {
 namespace {
 
 constexpr std::array<std::string_view, 13> kFamilies{
-    "firefox", "librewolf", "waterfox", "icecat",                                   // Firefox kind
-    "chromium", "google-chrome", "brave", "vivaldi", "microsoft-edge", "opera",     // Chromium kind
-    "chromium-browser", "brave-browser", "epiphany"};                               // and Epiphany
+    "firefox",          "librewolf",     "waterfox", "icecat",                              // Firefox kind
+    "chromium",         "google-chrome", "brave",    "vivaldi", "microsoft-edge", "opera",  // Chromium kind
+    "chromium-browser", "brave-browser", "epiphany"};                                       // and Epiphany
 
 // Wrappers whose Exec names another program to run; the place of a browser
 // option on their command line is theirs to decide.
@@ -146,7 +146,10 @@ std::vector<std::string> ExpandExec(const std::string& exec, const Entry& entry,
     // A word that is one code alone may vanish or become two words.
     if (word.size() == 1 && word.front().code != 0) {
       switch (word.front().code) {
-        case 'u': case 'U': case 'f': case 'F':
+        case 'u':
+        case 'U':
+        case 'f':
+        case 'F':
           if (addressAt < 0) {
             addressAt = static_cast<int>(argv.size());
             argv.push_back(address);
@@ -158,11 +161,14 @@ std::vector<std::string> ExpandExec(const std::string& exec, const Entry& entry,
             argv.push_back(entry.icon);
           }
           break;
-        case 'c': argv.push_back(entry.name); break;
+        case 'c':
+          argv.push_back(entry.name);
+          break;
         case 'k':
           if (!entry.path.empty()) argv.push_back(entry.path);
           break;
-        default: break;  // deprecated or unknown: removed
+        default:
+          break;  // deprecated or unknown: removed
       }
       continue;
     }

@@ -11,10 +11,11 @@ packages=(
   fonts-dejavu-core
   openbox dbus at-spi2-core python3-pyatspi
   dpkg-dev file lintian appstream
+  openssl  # signing the browser extension (python3 packs it; chromium and firefox-esr run it)
   libboost1.81-dev
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time npm
              wrk nginx-light curl systemd)
 fi
 missing=()
@@ -27,4 +28,10 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Mozilla's extension linter, from npm, where the build finds it (the
+# browser.web_ext_lint test). Without it the manifest check stands in.
+if [[ "${1:-}" == "--dev" ]] && command -v npm >/dev/null &&
+  [[ ! -x $HOME/.cache/velora-web-ext/node_modules/.bin/web-ext ]]; then
+  npm install --no-audit --no-fund --prefix "$HOME/.cache/velora-web-ext" web-ext >/dev/null
 fi

@@ -93,6 +93,12 @@ for file in /usr/lib/velora/ZivavovUri /usr/lib/velora/libvelora-windows.so /usr
             /usr/share/man/man1/ZivavovUri.1.gz /usr/share/doc/velora/copyright; do
   [[ -f $file ]] || fail "not installed: $file"
 done
+# The browser side, beside the program.
+for file in /usr/lib/velora/velora-native-host /usr/lib/velora/velora.crx /usr/lib/velora/velora.xpi \
+            /usr/lib/velora/extension-id /usr/lib/velora/velora-extension/manifest.json; do
+  [[ -f $file ]] || fail "not installed: $file"
+done
+[[ -x /usr/lib/velora/velora-native-host ]] || fail "velora-native-host is not executable"
 [[ $(readlink /usr/bin/ZivavovUri) == ../lib/velora/ZivavovUri ]] ||
   fail "/usr/bin/ZivavovUri is not the link ../lib/velora/ZivavovUri"
 desktop-file-validate /usr/share/applications/velora.desktop

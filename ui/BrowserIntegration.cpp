@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/ExtensionIds.h"
 #include "platform/Shell.h"
 
 namespace velora::ui {
@@ -41,16 +42,6 @@ std::unique_ptr<IShell> TryCreateShell(IShellFactory* shells) {
   } catch (const std::exception&) {
     return nullptr;
   }
-}
-
-bool ProbeValue(IShellFactory* shells, std::string_view path) {
-  std::string text;
-  try {
-    if (auto shell = TryCreateShell(shells)) text = shell->RegRead(std::string(path));
-  } catch (const std::exception&) {
-    text.clear();
-  }
-  return !text.empty();
 }
 
 void WriteEach(IShell* shell, const std::vector<RegValue>& values) {
@@ -101,27 +92,53 @@ std::vector<RegValue> ContextMenuValues(const ProgramLocation& program) {
   };
 }
 
-void Toggle(IShellFactory* shells, bool installed, std::string_view key, const std::vector<RegValue>& values) {
-  auto shell = TryCreateShell(shells);
-  if (installed) {
-    DeleteKey(shell.get(), key);
-  } else {
-    WriteEach(shell.get(), values);
+// The browser side follows the probes, so a registry write that failed
+// leaves no browser files behind it.
+void FollowWithBrowserSide(IShellFactory* shells, const BrowserSide* browser) {
+  if (browser == nullptr || browser->hosts == nullptr) return;
+  try {
+    if (IsIEButtonInstalled(shells) || IsIEContextMenuInstalled(shells)) {
+      browser->hosts->Install(browser->setup);
+    } else {
+      browser->hosts->Remove(browser->setup);
+    }
+  } catch (const std::exception&) {
+    // Skipped, as every other step.
   }
+}
+
+void Toggle(IShellFactory* shells, bool installed, std::string_view key, const std::vector<RegValue>& values,
+            const BrowserSide* browser) {
+  {
+    auto shell = TryCreateShell(shells);
+    if (installed) {
+      DeleteKey(shell.get(), key);
+    } else {
+      WriteEach(shell.get(), values);
+    }
+  }
+  FollowWithBrowserSide(shells, browser);
 }
 
 }  // namespace
 
-bool IsIEButtonInstalled(IShellFactory* shells) { return ProbeValue(shells, kIEButtonProbe); }
-
-bool IsIEContextMenuInstalled(IShellFactory* shells) { return ProbeValue(shells, kIEContextMenuProbe); }
-
-void ToggleIEButton(IShellFactory* shells, const ProgramLocation& program) {
-  Toggle(shells, IsIEButtonInstalled(shells), kIEButtonKey, ButtonValues(program));
+platform::BrowserHostSetup ShippedBrowserSide(const ProgramLocation& program) {
+  platform::BrowserHostSetup setup;
+  setup.hostName = browser::kNativeHostName;
+  setup.hostPath = program.folder + browser::kNativeHostFile;
+  setup.chromiumExtensionId = browser::kChromiumExtensionId;
+  setup.firefoxAddonId = browser::kFirefoxAddonId;
+  setup.crxPath = program.folder + browser::kCrxFile;
+  setup.extensionVersion = browser::kExtensionVersion;
+  return setup;
 }
 
-void ToggleIEContextMenu(IShellFactory* shells, const ProgramLocation& program) {
-  Toggle(shells, IsIEContextMenuInstalled(shells), kIEContextMenuKey, ContextMenuValues(program));
+void ToggleIEButton(IShellFactory* shells, const ProgramLocation& program, const BrowserSide* browser) {
+  Toggle(shells, IsIEButtonInstalled(shells), kIEButtonKey, ButtonValues(program), browser);
+}
+
+void ToggleIEContextMenu(IShellFactory* shells, const ProgramLocation& program, const BrowserSide* browser) {
+  Toggle(shells, IsIEContextMenuInstalled(shells), kIEContextMenuKey, ContextMenuValues(program), browser);
 }
 
 }  // namespace velora::ui

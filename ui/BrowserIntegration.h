@@ -9,31 +9,29 @@
 // caller learns the outcome only by probing again.
 //
 // The companion files named in the values (the icon, the menu page inside
-// VloIE.dll) are only named here; on Linux they are not shipped.
+// VloIE.dll) are only named here. What makes the integrations work in today's
+// browsers is the browser side: while either integration is installed, the
+// native-messaging host manifests (and Chromium's external-extension entry)
+// are in place; when the last one is removed, they are removed too. That step
+// runs under its own trap like every registry step.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace velora::platform {
-class IShellFactory;
-}
+#include "platform/BrowserHosts.h"
+#include "platform/IEExtensions.h"
 
 namespace velora::ui {
 
-// The toolbar button's key (per machine) and the menu entry's key (per user),
-// each with its trailing "\" so that the path names the key itself.
-inline constexpr std::string_view kIEButtonKey =
-    "HKLM\\Software\\Microsoft\\Internet Explorer\\Extensions\\{b6766192-a57e-9263-38d4-e899ec0c45c5}\\";
-inline constexpr std::string_view kIEContextMenuKey =
-    "HKCU\\Software\\Microsoft\\Internet Explorer\\MenuExt\\&Velora - eBay\\";
-
-// The values the probes read, in the long root form.
-inline constexpr std::string_view kIEButtonProbe =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\"
-    "{b6766192-a57e-9263-38d4-e899ec0c45c5}\\Icon";
-inline constexpr std::string_view kIEContextMenuProbe =
-    "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\MenuExt\\&Velora - eBay\\Flags";
+// The keys and probes live below the windows, where the browser's native
+// host reads them too.
+using platform::IsIEButtonInstalled;
+using platform::IsIEContextMenuInstalled;
+using platform::kIEButtonKey;
+using platform::kIEButtonProbe;
+using platform::kIEContextMenuKey;
+using platform::kIEContextMenuProbe;
 
 // Where the program lives: its folder (ending in the path separator) and the
 // executable's file name in it.
@@ -42,17 +40,24 @@ struct ProgramLocation {
   std::string file;
 };
 
-// True when the toolbar button's "Icon" value reads as a non-empty text. No
-// shell object, no key, no value or no access all read as "not installed".
-bool IsIEButtonInstalled(platform::IShellFactory* shells);
-// True when the menu entry's "Flags" value reads as a non-empty text.
-bool IsIEContextMenuInstalled(platform::IShellFactory* shells);
+// The browser side, when there is one to set up.
+struct BrowserSide {
+  platform::IBrowserHosts* hosts = nullptr;
+  platform::BrowserHostSetup setup;
+};
+
+// The setup of the shipped host and extension in the program folder.
+platform::BrowserHostSetup ShippedBrowserSide(const ProgramLocation& program);
 
 // Installs the toolbar button when it is absent (eight values, in a fixed
-// order), removes its key when it is present.
-void ToggleIEButton(platform::IShellFactory* shells, const ProgramLocation& program);
+// order), removes its key when it is present. Then the browser side follows
+// what the probes find: set up while either integration is installed,
+// removed when neither is.
+void ToggleIEButton(platform::IShellFactory* shells, const ProgramLocation& program,
+                    const BrowserSide* browser = nullptr);
 // Installs the menu entry when it is absent (its default value, "Contexts",
 // "Flags"), removes its key when it is present.
-void ToggleIEContextMenu(platform::IShellFactory* shells, const ProgramLocation& program);
+void ToggleIEContextMenu(platform::IShellFactory* shells, const ProgramLocation& program,
+                         const BrowserSide* browser = nullptr);
 
 }  // namespace velora::ui

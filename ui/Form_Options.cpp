@@ -153,12 +153,16 @@ void Form_Options::Command_Help_Click() {
 void Form_Options::Form_Unload() { EnableOwner(owner_); }
 
 void Form_Options::Command_InstallIEBtn_Click() {
-  ToggleIEButton(context_.shells, {context_.programFolder, context_.programFile});
+  const ProgramLocation program{context_.programFolder, context_.programFile};
+  const BrowserSide browser{context_.browserHosts, ShippedBrowserSide(program)};
+  ToggleIEButton(context_.shells, program, &browser);
   RefreshOpeningState();
 }
 
 void Form_Options::Command_InstallIECtxt_Click() {
-  ToggleIEContextMenu(context_.shells, {context_.programFolder, context_.programFile});
+  const ProgramLocation program{context_.programFolder, context_.programFile};
+  const BrowserSide browser{context_.browserHosts, ShippedBrowserSide(program)};
+  ToggleIEContextMenu(context_.shells, program, &browser);
   RefreshOpeningState();
 }
 

@@ -7,6 +7,7 @@
 
 #include "launch/SavedSearch.h"
 #include "platform/Browser.h"
+#include "platform/BrowserHosts.h"
 #include "platform/Shell.h"
 
 namespace velora::ui {
@@ -43,6 +44,7 @@ struct AppContext : launch::SearchSetup {
   std::string makerUrl;       // the about window's link
   platform::IBrowserLauncher* browser = nullptr;
   platform::IShellFactory* shells = nullptr;
+  platform::IBrowserHosts* browserHosts = nullptr;  // the browser side of the integrations
   platform::IHelp* help = nullptr;
   IMessageBox* messages = nullptr;
   IInputBox* input = nullptr;

@@ -41,6 +41,7 @@ TEST_P(CommandLineTest, Reads) {
 }
 
 const std::string kLong(120, 'x');
+const std::string kThreeHundred = std::string(150, 'a') + std::string(150, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
@@ -62,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--version"}, Mode::Version, "", ""},
         Case{{"--help-viewer", "/x/VeloHlp.HLP"}, Mode::HelpViewer, "", "", "/x/VeloHlp.HLP"},
         Case{{"--help-viewer"}, Mode::Invalid, "", ""},
+        // --phrase: the rest is the phrase, whatever it looks like.
+        Case{{"--phrase", "-sk9", "123"}, Mode::Window, "", "-sk9 123"},
+        Case{{"--phrase", "-SK9200637954"}, Mode::Window, "", "-SK9200637954"},
+        Case{{"--phrase", "--help"}, Mode::Window, "", "--help"},
+        Case{{"--phrase", "--print-url", "x"}, Mode::Window, "", "--print-url x"},
+        Case{{"--phrase", "--help-viewer", "/etc/passwd"}, Mode::Window, "", "--help-viewer /etc/passwd"},
+        Case{{"--phrase", "--phrase"}, Mode::Window, "", "--phrase"},
+        Case{{"--phrase", " two  blanks "}, Mode::Window, "", " two  blanks "},
+        Case{{"--phrase", kThreeHundred.c_str()}, Mode::Window, "", kThreeHundred.substr(0, 100)},
+        Case{{"--phrase"}, Mode::Window, "", ""},
+        Case{{"--phrase", "  "}, Mode::Window, "", ""},
+        Case{{"--print-url", "--phrase", "-sk9", "42"}, Mode::PrintUrl, "", "-sk9 42"},
+        Case{{"red", "--phrase", "x"}, Mode::Window, "", "red --phrase x"},
         // Only the first argument is an option; later ones are search text.
         Case{{"shoes", "--help"}, Mode::Window, "", "shoes --help"}));
 
@@ -79,6 +93,9 @@ TEST(CommandLineAddressTest, AWholeSearchAddressIsReadAsOne) {
       {{"see", site.c_str()}, std::nullopt},
       {{"https://www.ebay.com/itm/1"}, std::nullopt},
       {{"-sk9", site.c_str()}, std::nullopt},
+      // --phrase takes its text as it stands, an address included.
+      {{"--phrase", site.c_str()}, std::nullopt},
+      {{"--print-url", "--phrase", site.c_str()}, std::nullopt},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"ZivavovUri"};

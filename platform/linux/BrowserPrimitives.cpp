@@ -5,6 +5,8 @@
 //   program start       posix_spawn; the task id is the process id
 //   desktop window      none: requests here carry no owner
 //   default browser     GLib's default handler of x-scheme-handler/http
+#include "platform/BrowserPrimitives.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 
 #include "platform/HelpChannel.h"
 #include "platform/Browser.h"
-#include "platform/BrowserPrimitives.h"
 #include "platform/Files.h"
 #include "platform/Module_IEWindows.h"
 #include "platform/ShellError.h"
@@ -109,7 +110,9 @@ class LinuxHelp final : public IHelp {
 
 }  // namespace
 
-std::unique_ptr<IBrowserPrimitives> MakeLinuxBrowserPrimitives() { return std::make_unique<LinuxBrowserPrimitives>(); }
+std::unique_ptr<IBrowserPrimitives> MakeLinuxBrowserPrimitives() {
+  return std::make_unique<LinuxBrowserPrimitives>();
+}
 
 std::unique_ptr<IBrowserLauncher> MakeLinuxBrowserLauncher(IShellFactory& shells) {
   return std::make_unique<LinuxBrowserLauncher>(shells);

@@ -33,7 +33,7 @@ bool Resolve(void* library, const char* name, F& function) {
 }
 
 const Api* LoadApi() {
-  static const Api* api = [] () -> const Api* {
+  static const Api* api = []() -> const Api* {
     // Kept loaded to the end: GLib's type system cannot be unloaded.
     void* gio = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (gio == nullptr) return nullptr;
@@ -47,7 +47,8 @@ const Api* LoadApi() {
                     Resolve(gio, "g_app_info_launch_default_for_uri", loaded.launchDefaultForUri) &&
                     Resolve(gio, "g_app_launch_context_new", loaded.newLaunchContext) &&
                     Resolve(gio, "g_app_launch_context_unsetenv", loaded.unsetenv) &&
-                    Resolve(gio, "g_object_unref", loaded.unref) && Resolve(gio, "g_error_free", loaded.errorFree);
+                    Resolve(gio, "g_object_unref", loaded.unref) &&
+                    Resolve(gio, "g_error_free", loaded.errorFree);
     return ok ? &loaded : nullptr;
   }();
   return api;
@@ -90,7 +91,8 @@ std::optional<Handler> DefaultHandler(const std::string& contentType) {
   if (const char* line = api->getCommandline(info)) handler.commandLine = line;
   if (const char* program = api->getExecutable(info)) handler.executable = program;
   if (api->isA(reinterpret_cast<GTypeInstance*>(info), api->desktopAppInfoType())) {
-    if (const char* file = api->getFilename(reinterpret_cast<GDesktopAppInfo*>(info))) handler.desktopFile = file;
+    if (const char* file = api->getFilename(reinterpret_cast<GDesktopAppInfo*>(info)))
+      handler.desktopFile = file;
   }
   api->unref(info);
   return handler;

@@ -14,7 +14,8 @@ namespace velora::platform::opener {
 // until the browser exits, so running past this counts as success.
 constexpr std::chrono::milliseconds kFailureWindow(1000);
 
-std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value, const std::string& address) {
+std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value,
+                                                              const std::string& address) {
   std::vector<std::vector<std::string>> commands;
   std::size_t from = 0;
   while (from <= value.size()) {
@@ -88,6 +89,8 @@ class LinuxSteps final : public ISteps {
 
 }  // namespace
 
-std::unique_ptr<ISteps> MakeLinuxSteps() { return std::make_unique<LinuxSteps>(); }
+std::unique_ptr<ISteps> MakeLinuxSteps() {
+  return std::make_unique<LinuxSteps>();
+}
 
 }  // namespace velora::platform::opener

@@ -32,7 +32,8 @@ bool OpenAddress(const std::string& address, ISteps& steps);
 
 // The commands a $BROWSER value names for an address, split into words at
 // blanks (no shell), "%s" replaced and "%%" made "%".
-std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value, const std::string& address);
+std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value,
+                                                              const std::string& address);
 
 // GLib, posix_spawn with a bound of about a second, the real environment.
 std::unique_ptr<ISteps> MakeLinuxSteps();

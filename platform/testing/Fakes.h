@@ -16,6 +16,7 @@
 
 #include "base/Text.h"
 #include "platform/Browser.h"
+#include "platform/BrowserHosts.h"
 #include "platform/BrowserPrimitives.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
@@ -142,6 +143,21 @@ class FakeShortcut final : public IShortcut {
 inline std::unique_ptr<IShortcut> FakeShell::CreateShortcut(const std::string& path) {
   return std::make_unique<FakeShortcut>(s_, path);
 }
+
+// Records what the browser side was asked to do.
+class FakeBrowserHosts final : public IBrowserHosts {
+ public:
+  void Install(const BrowserHostSetup& setup) override {
+    log.push_back("install " + setup.hostName);
+    if (fail) throw ShellError("Permission denied", "browser hosts");
+  }
+  void Remove(const BrowserHostSetup& setup) override {
+    log.push_back("remove " + setup.hostName);
+    if (fail) throw ShellError("Permission denied", "browser hosts");
+  }
+  std::vector<std::string> log;
+  bool fail = false;
+};
 
 class FakeShellFactory final : public IShellFactory {
  public:

@@ -34,11 +34,12 @@ class LinuxBrowserTest : public test::TempHomeTest {
     Entry("velora-record.desktop", "Exec=" + bin + "/record-browser %u\n");
     Entry("velora-firefox.desktop", "Exec=firefox %u\n");
     Entry("velora-actions.desktop",
-          "Exec=" + bin + "/record-browser %u\nActions=new-window;\n[Desktop Action new-window]\nName=New\nExec=" +
-              bin + "/record-browser --from-action %u\n");
+          "Exec=" + bin +
+              "/record-browser %u\nActions=new-window;\n[Desktop Action new-window]\nName=New\nExec=" + bin +
+              "/record-browser --from-action %u\n");
     Handler("velora-record.desktop");
-    for (const char* name : {"DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                             "BROWSER", "DBUS_SESSION_BUS_ADDRESS"}) {
+    for (const char* name : {"DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"}) {
       env.Unset(name);
     }
     env.Set("XDG_RUNTIME_DIR", root);  // no session bus there
@@ -47,8 +48,9 @@ class LinuxBrowserTest : public test::TempHomeTest {
   // A program that logs its arguments as one line "call <a> <b>", then runs tail.
   void Script(const std::string& name, const std::string& tail = "") {
     const std::string path = bin + "/" + name;
-    Write(path, "#!/bin/sh\nprintf '" + name + "' >> '" + log + "'\nfor a in \"$@\"; do printf ' <%s>' \"$a\" >> '" +
-                    log + "'; done\nprintf '\\n' >> '" + log + "'\n" + tail + "\n");
+    Write(path, "#!/bin/sh\nprintf '" + name + "' >> '" + log +
+                    "'\nfor a in \"$@\"; do printf ' <%s>' \"$a\" >> '" + log + "'; done\nprintf '\\n' >> '" +
+                    log + "'\n" + tail + "\n");
     std::filesystem::permissions(path, std::filesystem::perms(0755));
   }
   void Entry(const std::string& id, const std::string& body) {
@@ -85,7 +87,8 @@ class LinuxBrowserTest : public test::TempHomeTest {
     ::close(fds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -1,7 +1,6 @@
-#include "platform/Module_IEWindows.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/Module_IEWindows.h"
 #include "platform/testing/Fakes.h"
 
 namespace velora::platform {

@@ -1,13 +1,12 @@
 // How a new window is asked of the default browser, as a table of desktop
 // entries.
-#include "platform/NewWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <vector>
+
+#include "platform/NewWindow.h"
 
 namespace velora::platform::new_window {
 namespace {
@@ -21,56 +20,89 @@ struct Case {
   std::vector<std::string> argv;  // for Way::Command
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NewWindowTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NewWindowTable, Plans) {
   const Case& c = GetParam();
-  const Entry entry = ReadEntry("[Desktop Entry]\nType=Application\n" + c.entry, "/usr/share/applications/b.desktop");
+  const Entry entry =
+      ReadEntry("[Desktop Entry]\nType=Application\n" + c.entry, "/usr/share/applications/b.desktop");
   const Plan plan = PlanNewWindow(entry, kAddress);
   EXPECT_EQ(plan.way, c.way);
   EXPECT_EQ(plan.argv, c.way == Way::Command ? c.argv : plan.argv);
 }
 
-const std::string kNewWindowAction = "Actions=new-window;new-private-window;\n[Desktop Action new-window]\nName=New Window\n";
+const std::string kNewWindowAction =
+    "Actions=new-window;new-private-window;\n[Desktop Action new-window]\nName=New Window\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, NewWindowTable,
     ::testing::Values(
         // The entry's own action, when it takes an address.
-        Case{"ActionWithAddress", "Name=B\nExec=/opt/b/b %U\n" + kNewWindowAction + "Exec=/opt/b/b --window=%u\n",
-             Way::Command, {"/opt/b/b", std::string("--window=") + kAddress}},
-        Case{"ActionWithAddressOfAFamily", "Exec=brave-browser %U\n" + kNewWindowAction + "Exec=brave-browser -w %U\n",
-             Way::Command, {"brave-browser", "-w", kAddress}},
+        Case{"ActionWithAddress",
+             "Name=B\nExec=/opt/b/b %U\n" + kNewWindowAction + "Exec=/opt/b/b --window=%u\n",
+             Way::Command,
+             {"/opt/b/b", std::string("--window=") + kAddress}},
+        Case{"ActionWithAddressOfAFamily",
+             "Exec=brave-browser %U\n" + kNewWindowAction + "Exec=brave-browser -w %U\n",
+             Way::Command,
+             {"brave-browser", "-w", kAddress}},
         // An action without one (Debian's firefox-esr has this) is passed over.
         Case{"ActionWithoutAddress",
              "Exec=/usr/lib/firefox-esr/firefox-esr %u\n" + kNewWindowAction +
                  "Exec=/usr/lib/firefox-esr/firefox-esr --new-window\n",
-             Way::Command, {"/usr/lib/firefox-esr/firefox-esr", "--new-window", kAddress}},
+             Way::Command,
+             {"/usr/lib/firefox-esr/firefox-esr", "--new-window", kAddress}},
         // An action the entry does not list does not count.
-        Case{"UnlistedAction", "Exec=/opt/b/b %u\n[Desktop Action new-window]\nExec=/opt/b/b --w %u\n",
-             Way::BrowserWithAddress, {}},
+        Case{"UnlistedAction",
+             "Exec=/opt/b/b %u\n[Desktop Action new-window]\nExec=/opt/b/b --w %u\n",
+             Way::BrowserWithAddress,
+             {}},
         // The families, with their own arguments kept and field codes filled.
-        Case{"Chromium", "Exec=/usr/bin/chromium %U\n", Way::Command, {"/usr/bin/chromium", "--new-window", kAddress}},
-        Case{"ChromeWithArguments", "Exec=/usr/bin/google-chrome-stable --profile-directory=Work %U\n", Way::Command,
+        Case{"Chromium",
+             "Exec=/usr/bin/chromium %U\n",
+             Way::Command,
+             {"/usr/bin/chromium", "--new-window", kAddress}},
+        Case{"ChromeWithArguments",
+             "Exec=/usr/bin/google-chrome-stable --profile-directory=Work %U\n",
+             Way::Command,
              {"/usr/bin/google-chrome-stable", "--profile-directory=Work", "--new-window", kAddress}},
-        Case{"FirefoxNoCode", "Exec=firefox -P default\n", Way::Command,
+        Case{"FirefoxNoCode",
+             "Exec=firefox -P default\n",
+             Way::Command,
              {"firefox", "-P", "default", "--new-window", kAddress}},
-        Case{"LibrewolfIcon", "Icon=librewolf\nName=LibreWolf\nExec=librewolf %i --name %c %u\n", Way::Command,
+        Case{"LibrewolfIcon",
+             "Icon=librewolf\nName=LibreWolf\nExec=librewolf %i --name %c %u\n",
+             Way::Command,
              {"librewolf", "--icon", "librewolf", "--name", "LibreWolf", "--new-window", kAddress}},
-        Case{"EdgeDeprecatedCodes", "Exec=microsoft-edge-stable %d %U %F\n", Way::Command,
+        Case{"EdgeDeprecatedCodes",
+             "Exec=microsoft-edge-stable %d %U %F\n",
+             Way::Command,
              {"microsoft-edge-stable", "--new-window", kAddress}},
-        Case{"Vivaldi", "Exec=vivaldi-stable --new-window %U\n", Way::Command,
+        Case{"Vivaldi",
+             "Exec=vivaldi-stable --new-window %U\n",
+             Way::Command,
              {"vivaldi-stable", "--new-window", kAddress}},  // not added twice
-        Case{"Epiphany", "Exec=epiphany-browser %U\n", Way::Command, {"epiphany-browser", "--new-window", kAddress}},
+        Case{"Epiphany",
+             "Exec=epiphany-browser %U\n",
+             Way::Command,
+             {"epiphany-browser", "--new-window", kAddress}},
         Case{"Opera", "Exec=opera %U\n", Way::Command, {"opera", "--new-window", kAddress}},
-        Case{"Waterfox", "Exec=/opt/waterfox/waterfox %u\n", Way::Command,
+        Case{"Waterfox",
+             "Exec=/opt/waterfox/waterfox %u\n",
+             Way::Command,
              {"/opt/waterfox/waterfox", "--new-window", kAddress}},
-        Case{"IcecatEntryPath", "Exec=icecat --class %k %u\n", Way::Command,
+        Case{"IcecatEntryPath",
+             "Exec=icecat --class %k %u\n",
+             Way::Command,
              {"icecat", "--class", "/usr/share/applications/b.desktop", "--new-window", kAddress}},
         // Quoting: a quoted program path with a blank, an escaped quote, "%%".
-        Case{"Quoted", "Exec=\"/opt/My Apps/firefox\" \"--title=a \\\\\"b\\\\\"\" 100%% %u\n", Way::Command,
+        Case{"Quoted",
+             "Exec=\"/opt/My Apps/firefox\" \"--title=a \\\\\"b\\\\\"\" 100%% %u\n",
+             Way::Command,
              {"/opt/My Apps/firefox", "--title=a \"b\"", "100%", "--new-window", kAddress}},
         // Names that only look like a family.
         Case{"NotAFamily", "Exec=firefoxy %u\n", Way::BrowserWithAddress, {}},
@@ -80,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Flatpak",
              "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding "
              "org.mozilla.firefox @@u %u @@\n",
-             Way::DefaultHandler, {}},
+             Way::DefaultHandler,
+             {}},
         // No entry at all.
         Case{"Empty", "", Way::BrowserWithAddress, {}}),
     [](const auto& p) { return std::string(p.param.name); });

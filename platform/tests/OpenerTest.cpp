@@ -1,12 +1,11 @@
 // The order in which an address is opened, against fake steps.
-#include "platform/linux/Opener.h"
-
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
+#include <ostream>
 #include <set>
+
+#include "platform/linux/Opener.h"
 
 namespace velora::platform::opener {
 namespace {
@@ -44,7 +43,9 @@ struct Case {
   std::vector<std::string> calls;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class OpenerTable : public ::testing::TestWithParam<Case> {};
 
@@ -66,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GlibOpens", true, {"xdg-open"}, "b", true, {"glib " + a}},
         Case{"GlibFailsThenXdgOpen", false, {"xdg-open"}, "b", true, {"glib " + a, "xdg-open " + a}},
         Case{"BothFailThenBrowser", false, {"b"}, "b", true, {"glib " + a, "xdg-open " + a, "b " + a}},
-        Case{"BrowserListAndPlaceholder", false, {"c"}, "b --x:c --url=%s --y", true,
+        Case{"BrowserListAndPlaceholder",
+             false,
+             {"c"},
+             "b --x:c --url=%s --y",
+             true,
              {"glib " + a, "xdg-open " + a, "b --x " + a, "c --url=" + a + " --y"}},
         Case{"AllFail", false, {}, "b", false, {"glib " + a, "xdg-open " + a, "b " + a}},
         Case{"NoBrowserVariable", false, {}, std::nullopt, false, {"glib " + a, "xdg-open " + a}},

@@ -10,13 +10,16 @@ E2E_BROWSER_TIMEOUT=${E2E_BROWSER_TIMEOUT:-60}
 
 browsers_cleanup() {
   local pid cmdline
-  # The browser's own processes (and helpers it forked) carry the profile
-  # folder, which lies in this test's temporary tree.
+  # Every process of this test carries its temporary tree: in its command
+  # line (the browser's profile folder) or as its HOME (whatever the program
+  # or a browser started detached). Nothing else on the machine does.
   for pid in /proc/[0-9]*; do
     pid=${pid#/proc/}
     [[ $pid == "$$" ]] && continue
     cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
-    [[ $cmdline == *"$E2E_ROOT/profile"* ]] && kill -KILL "$pid" 2>/dev/null
+    if [[ $cmdline == *"$E2E_ROOT"* ]] || tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$HOME"; then
+      kill -KILL "$pid" 2>/dev/null
+    fi
   done
   [[ -n ${BROWSERS_BUS_PID:-} ]] && kill "$BROWSERS_BUS_PID" 2>/dev/null
   true

@@ -117,6 +117,43 @@ TEST(BrowserIntegration, WithoutAShellObjectNothingIsInstalledAndNothingChanges)
   EXPECT_NO_THROW(ToggleIEContextMenu(nullptr, kProgram));
 }
 
+// The browser side follows the probes: set up while either integration is
+// installed, removed with the last one, and a failure there changes nothing
+// else.
+TEST(BrowserIntegration, TheBrowserSideFollowsWhatTheProbesFind) {
+  FakeShellFactory shells;
+  platform::testing::FakeBrowserHosts hosts;
+  const BrowserSide browser{&hosts, ShippedBrowserSide(kProgram)};
+  EXPECT_EQ(browser.setup.hostPath, "/opt/velora/velora-native-host");
+  EXPECT_EQ(browser.setup.crxPath, "/opt/velora/velora.crx");
+
+  struct Step {
+    void (*toggle)(platform::IShellFactory*, const ProgramLocation&, const BrowserSide*);
+    const char* expected;
+  };
+  const Step steps[] = {
+      {ToggleIEButton, "install io.velora.native_host"},       // button on
+      {ToggleIEContextMenu, "install io.velora.native_host"},  // both on
+      {ToggleIEButton, "install io.velora.native_host"},       // the menu entry is still on
+      {ToggleIEContextMenu, "remove io.velora.native_host"},   // the last one off
+  };
+  for (const auto& step : steps) {
+    hosts.log.clear();
+    step.toggle(&shells, kProgram, &browser);
+    EXPECT_EQ(hosts.log, std::vector<std::string>{step.expected});
+  }
+
+  // No shell object: nothing is installed, so the browser side is removed
+  // (there is nothing of it), and a failing browser side is only skipped.
+  shells.unavailable = true;
+  hosts.log.clear();
+  hosts.fail = true;
+  ToggleIEButton(&shells, kProgram, &browser);
+  EXPECT_EQ(hosts.log, std::vector<std::string>{"remove io.velora.native_host"});
+  EXPECT_FALSE(IsIEButtonInstalled(&shells));
+}
+
+
 // The real registry store: one regedit-format file per root under the XDG
 // configuration folders, pointed at a temporary tree for the test.
 class LinuxRegistryIntegration : public ::testing::Test {

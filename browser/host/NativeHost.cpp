@@ -1,0 +1,273 @@
+#include "browser/host/NativeHost.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/Text.h"
+#include "browser/host/Json.h"
+#include "platform/IEExtensions.h"
+#include "search/Checks.h"
+#include "search/OptionLists.h"
+#include "storage/OptionsFile.h"
+#include "storage/cInifile.h"
+
+extern char** environ;
+
+namespace velora::host {
+namespace {
+
+// Reads exactly size bytes unless input ends or stays quiet for `idle`.
+// Returns the count read; *status says why it stopped short.
+std::size_t ReadFull(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle,
+                     FrameStatus* status) {
+  std::size_t done = 0;
+  while (done < size) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(idle.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      *status = FrameStatus::Failed;
+      return done;
+    }
+    if (ready == 0) {
+      *status = FrameStatus::TimedOut;
+      return done;
+    }
+    const ssize_t n = ::read(fd, buffer + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      *status = FrameStatus::Failed;
+      return done;
+    }
+    if (n == 0) {
+      *status = FrameStatus::Truncated;
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string Failure(std::string_view why) {
+  return "{\"ok\":false,\"error\":" + json::Quote(why) + "}";
+}
+
+// A character the phrase box would not want: C0 and C1 controls, DEL, and
+// the blanks of other scripts, all of which count as one blank.
+bool IsBlankOrControl(std::string_view ch) {
+  if (ch.size() == 1) {
+    const auto c = static_cast<unsigned char>(ch[0]);
+    return c <= 0x20 || c == 0x7F;
+  }
+  static constexpr std::string_view
+      kBlanks[] = {"\xC2\xA0",      // no-break space
+                   "\xE1\x9A\x80",  // ogham space mark
+                   "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
+                   "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+                   "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",  // en quad .. hair space
+                   "\xE2\x80\xA8", "\xE2\x80\xA9",                  // line and paragraph separators
+                   "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+  if (ch.size() == 2 && static_cast<unsigned char>(ch[0]) == 0xC2 &&
+      static_cast<unsigned char>(ch[1]) >= 0x80 && static_cast<unsigned char>(ch[1]) <= 0x9F)
+    return true;  // C1 controls
+  for (const auto blank : kBlanks)
+    if (ch == blank) return true;
+  return false;
+}
+
+std::string Answer(std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+  std::string out = "{\"ok\":true";
+  for (const auto& [name, literal] : fields) {
+    out += ",";
+    out += json::Quote(name);
+    out += ":";
+    out += literal;
+  }
+  return out + "}";
+}
+
+std::string Ping(const HostSetup& setup) {
+  const bool button = platform::IsIEButtonInstalled(setup.shells);
+  const bool menu = platform::IsIEContextMenuInstalled(setup.shells);
+  return Answer({{"version", json::Quote(setup.version)},
+                 {"button", button ? "true" : "false"},
+                 {"menu", menu ? "true" : "false"}});
+}
+
+std::string Open(const HostSetup& setup, const std::string& phrase) {
+  const std::string path = setup.programFolder + std::string(kProgramFile);
+  const int error = setup.start ? setup.start(path, OpenArguments(phrase)) : ENOSYS;
+  if (error != 0) return Failure("Velora could not be started: " + std::string(std::strerror(error)));
+  return Answer({});
+}
+
+std::string Address(const HostSetup& setup, const std::string& phrase) {
+  storage::cInifile ini;
+  search::SearchCriteria criteria =
+      launch::ReadStoredSearch(ini, setup.search.optionsPath, std::string(storage::kSectionDefault));
+  // As the command line puts a phrase over the stored defaults.
+  if (!phrase.empty()) criteria.phrase = phrase;
+  const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, setup.search);
+  if (checked.failure != search::CheckFailure::None) {
+    const search::Message message = search::SearchCheckMessage(checked.failure);
+    std::string text = message.title;
+    if (!message.text.empty()) text += ": " + message.text;
+    return Failure(text);
+  }
+  return Answer({{"address", json::Quote(checked.address)}});
+}
+
+}  // namespace
+
+bool CallerAllowed(const std::vector<std::string>& args, const Callers& callers) {
+  if (args.size() >= 2 && !callers.chromiumExtensionId.empty() &&
+      args[1] == "chrome-extension://" + callers.chromiumExtensionId + "/")
+    return true;
+  return args.size() >= 3 && !callers.firefoxAddonId.empty() && args[2] == callers.firefoxAddonId;
+}
+
+FrameStatus ReadFrame(int fd, std::string& body, std::chrono::milliseconds idle) {
+  body.clear();
+  char header[4];
+  FrameStatus status = FrameStatus::Ok;
+  const std::size_t got = ReadFull(fd, header, sizeof header, idle, &status);
+  if (got == 0 && status == FrameStatus::Truncated) return FrameStatus::End;
+  if (got < sizeof header) return status;
+  std::uint32_t length = 0;
+  std::memcpy(&length, header, sizeof length);  // the machine's own byte order
+  if (length > kMaxMessageBytes) return FrameStatus::TooLarge;
+  body.resize(length);
+  if (ReadFull(fd, body.data(), length, idle, &status) < length) {
+    body.clear();
+    return status;
+  }
+  return FrameStatus::Ok;
+}
+
+bool WriteFrame(int fd, std::string_view body) {
+  const auto length = static_cast<std::uint32_t>(body.size());
+  char header[4];
+  std::memcpy(header, &length, sizeof length);
+  return WriteAll(fd, header, sizeof header) && WriteAll(fd, body.data(), body.size());
+}
+
+std::string CleanPhrase(std::string_view phrase) {
+  std::string out;
+  bool pendingBlank = false;
+  for (std::size_t i = 0; i < phrase.size();) {
+    const std::size_t n = Utf8CharLength(phrase, i);
+    const std::string_view ch = phrase.substr(i, n);
+    i += n;
+    if (IsBlankOrControl(ch)) {
+      pendingBlank = !out.empty();
+      continue;
+    }
+    if (pendingBlank) out += ' ';
+    pendingBlank = false;
+    out += ch;
+  }
+  std::string cut(Utf8Prefix(out, search::kPhraseMaxLength));
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
+}
+
+std::vector<std::string> OpenArguments(const std::string& cleanedPhrase) {
+  if (cleanedPhrase.empty()) return {};
+  return {"--phrase", cleanedPhrase};
+}
+
+int StartDetached(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // The browser's pipes and whatever else we hold stay with us.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigfillset(&defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+std::string HandleMessage(std::string_view body, const HostSetup& setup) {
+  std::string error;
+  const auto message = json::Parse(body, &error);
+  if (!message) return Failure("bad message: " + error);
+  if (message->kind != json::Value::Kind::Object) return Failure("bad message: not an object");
+
+  const json::Members& fields = *message->object;
+  std::string action;
+  std::string phrase;
+  for (const auto& [name, value] : fields) {
+    if (name == "action" && value.kind == json::Value::Kind::String) {
+      action = value.string;
+    } else if (name == "phrase" && value.kind == json::Value::Kind::String) {
+      phrase = value.string;
+    } else {
+      return Failure("bad message: unexpected " + json::Quote(name));
+    }
+  }
+  if (action == "ping") return Ping(setup);
+  if (action == "open") return Open(setup, CleanPhrase(phrase));
+  if (action == "address") return Address(setup, CleanPhrase(phrase));
+  return Failure("bad message: unknown action");
+}
+
+int Serve(int in, int out, const HostSetup& setup, std::chrono::milliseconds idle) {
+  std::string body;
+  while (true) {
+    switch (ReadFrame(in, body, idle)) {
+      case FrameStatus::Ok:
+        break;
+      case FrameStatus::End:
+      case FrameStatus::TimedOut:
+        return 0;
+      default:
+        return 1;
+    }
+    if (!WriteFrame(out, HandleMessage(body, setup))) return 1;
+    // Programs started earlier that have ended are not left as zombies.
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+  }
+}
+
+}  // namespace velora::host

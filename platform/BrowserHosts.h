@@ -1,0 +1,60 @@
+// The browser side of the two integrations: the files through which the
+// Chromium family and Firefox find Velora's native host and, for Chromium
+// itself, the shipped extension package.
+//
+//   <config>/<family>/NativeMessagingHosts/<host>.json   allowed_origins
+//       for each Chromium family whose folder exists under $XDG_CONFIG_HOME
+//       (else ~/.config): chromium, google-chrome, BraveSoftware/Brave-Browser,
+//       microsoft-edge, vivaldi
+//   <config>/chromium/External Extensions/<id>.json      the CRX, installed by
+//       Chromium at its next start, per user
+//   ~/.mozilla/native-messaging-hosts/<host>.json        allowed_extensions,
+//       when ~/.mozilla exists (Firefox refuses allowed_origins, so each
+//       family gets its own file)
+//
+// Removing deletes exactly these files, wherever they are, and nothing else.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velora::platform {
+
+struct BrowserHostSetup {
+  std::string hostName;             // "io.velora.native_host"
+  std::string hostPath;             // absolute path of velora-native-host
+  std::string chromiumExtensionId;  // 32 letters a to p
+  std::string firefoxAddonId;
+  std::string crxPath;  // absolute path of the shipped CRX
+  std::string extensionVersion;
+};
+
+struct BrowserHostFile {
+  std::string path;
+  std::string content;
+};
+
+// The files for the families whose folders `folderExists` reports, below
+// home and configHome (both without a trailing "/"). With `all`, every
+// family's files, found or not: what removing looks for.
+std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, const std::string& home,
+                                              const std::string& configHome,
+                                              const std::function<bool(const std::string&)>& folderExists,
+                                              bool all = false);
+
+class IBrowserHosts {
+ public:
+  virtual ~IBrowserHosts() = default;
+  // Writes each file for the families found. Each file is one step: one that
+  // fails is skipped and the rest are still written.
+  virtual void Install(const BrowserHostSetup& setup) = 0;
+  // Deletes each of the files, where it exists.
+  virtual void Remove(const BrowserHostSetup& setup) = 0;
+};
+
+// Folders from $HOME and $XDG_CONFIG_HOME, as the browsers themselves find them.
+std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts();
+
+}  // namespace velora::platform

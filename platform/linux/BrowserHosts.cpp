@@ -1,0 +1,123 @@
+#include "platform/BrowserHosts.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/Files.h"
+#include "platform/linux/Xdg.h"
+
+namespace velora::platform {
+namespace {
+
+// The Chromium family's folders below the configuration home.
+constexpr std::string_view kChromiumFamilies[] = {"chromium", "google-chrome", "BraveSoftware/Brave-Browser",
+                                                  "microsoft-edge", "vivaldi"};
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string HostManifest(const BrowserHostSetup& setup, std::string_view allowedName,
+                         const std::string& allowed) {
+  return "{\n"
+         "  \"name\": " +
+         Quote(setup.hostName) +
+         ",\n"
+         "  \"description\": \"Velora fast search\",\n"
+         "  \"path\": " +
+         Quote(setup.hostPath) +
+         ",\n"
+         "  \"type\": \"stdio\",\n"
+         "  \"" +
+         std::string(allowedName) + "\": [" + Quote(allowed) +
+         "]\n"
+         "}\n";
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class LinuxBrowserHosts final : public IBrowserHosts {
+ public:
+  void Install(const BrowserHostSetup& setup) override {
+    for (const auto& file : Files(setup, false)) {
+      // Each file on its own: a folder we may not write skips only its file.
+      if (xdg::MakeFolders(files::FolderOf(file.path)) != 0) continue;
+      files::ReplaceAtomically(file.path, file.content, 0644);
+    }
+  }
+
+  void Remove(const BrowserHostSetup& setup) override {
+    for (const auto& file : Files(setup, true)) {
+      if (::unlink(file.path.c_str()) != 0 && errno != ENOENT) {
+        // Skipped; what is left is the user's to see in the browser.
+      }
+    }
+  }
+
+ private:
+  static std::vector<BrowserHostFile> Files(const BrowserHostSetup& setup, bool all) {
+    const std::string home = xdg::Home();
+    const std::string config = xdg::ConfigHome();
+    if (home.empty() && config.empty()) return {};
+    return BrowserHostFiles(setup, home, config, IsFolder, all);
+  }
+};
+
+}  // namespace
+
+std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, const std::string& home,
+                                              const std::string& configHome,
+                                              const std::function<bool(const std::string&)>& folderExists,
+                                              bool all) {
+  std::vector<BrowserHostFile> out;
+  const std::string hostFile = setup.hostName + ".json";
+  if (!configHome.empty()) {
+    const std::string origin = "chrome-extension://" + setup.chromiumExtensionId + "/";
+    for (const auto family : kChromiumFamilies) {
+      const std::string folder = configHome + "/" + std::string(family);
+      if (!all && !folderExists(folder)) continue;
+      out.push_back(
+          {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, "allowed_origins", origin)});
+      if (family == "chromium") {
+        out.push_back({folder + "/External Extensions/" + setup.chromiumExtensionId + ".json",
+                       "{\n  \"external_crx\": " + Quote(setup.crxPath) +
+                           ",\n  \"external_version\": " + Quote(setup.extensionVersion) + "\n}\n"});
+      }
+    }
+  }
+  if (!home.empty()) {
+    const std::string mozilla = home + "/.mozilla";
+    if (all || folderExists(mozilla)) {
+      out.push_back({mozilla + "/native-messaging-hosts/" + hostFile,
+                     HostManifest(setup, "allowed_extensions", setup.firefoxAddonId)});
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts() {
+  return std::make_unique<LinuxBrowserHosts>();
+}
+
+}  // namespace velora::platform

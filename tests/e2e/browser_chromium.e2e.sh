@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Chromium, headless, with what the options window's buttons install: the
+# host manifest and the External Extensions entry bring in the shipped CRX at
+# the browser's start. Through the extension's own handlers, the selection
+# entry starts the real program with the phrase (Enter then searches), the
+# keyword opens the search in the tab, and the host answers "address".
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/browser_lib.sh"
+e2e_setup
+e2e_need_display
+browser_need chromium
+
+# The search goes to a capture server on loopback, so the keyword's page
+# load can be seen without any network.
+capture_record=$E2E_ROOT/out/captured
+python3 "$(dirname "$0")/capture_server.py" "$capture_record" "$E2E_ROOT/port" &
+E2E_PIDS+=($!)
+e2e_wait_until "the capture server's port" test -s "$E2E_ROOT/port"
+export VELORA_REDIRECT_HOST=127.0.0.1:$(cat "$E2E_ROOT/port")
+
+e2e_options <<'INI'
+[Global]
+Location=-15
+LocationIDX=4
+[Default]
+SF=stored phrase
+SO=2
+SECID=3
+INI
+
+mkdir -p "$XDG_CONFIG_HOME/chromium" "$HOME/.mozilla"
+browser_install_both
+id=$(cat "$E2E_PROGRAM_DIR/extension-id")
+host_file=$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/$E2E_HOST_NAME.json
+external_file="$XDG_CONFIG_HOME/chromium/External Extensions/$id.json"
+[[ -f $host_file && -f $external_file ]] || e2e_fail "the install step wrote no Chromium files"
+grep -q "\"chrome-extension://$id/\"" "$host_file" || e2e_fail "the host manifest does not allow $id"
+
+phrase=$'  -sk9 200637954\n\t--help  '
+cleaned='-sk9 200637954 --help'
+browser_drive chromium --user-data-dir "$XDG_CONFIG_HOME/chromium" --extension-id "$id" \
+  --wait-file "$capture_record" ping "select:$phrase" "address:red shoes" "keyword:red shoes"
+
+browser_expect_json 1 '{"ok":true,"version":"1.0.0","button":true,"menu":true}'
+browser_expect_json 2 '{"ok":true}'
+expected=$("$VELORA_EXE" --print-url --phrase red shoes)
+browser_expect_json 3 "{\"ok\":true,\"address\":\"$expected\"}"
+browser_expect_json 4 "{\"ok\":true,\"address\":\"$expected\"}"
+e2e_wait_until "the keyword's page load" grep -q . "$capture_record"
+e2e_assert_eq "$(head -1 "$capture_record")" "/${expected#http://*/}" "page the keyword opened"
+
+browser_expect_started_with "$cleaned"
+
+# Uninstalling both removes exactly what was written.
+browser_uninstall_both
+[[ ! -e $host_file && ! -e $external_file && ! -e $HOME/.mozilla/native-messaging-hosts/$E2E_HOST_NAME.json ]] ||
+  e2e_fail "uninstalling left browser files behind"

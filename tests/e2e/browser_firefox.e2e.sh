@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Firefox ESR, headless, with the host manifest the options window's buttons
+# install and the shipped XPI as a temporary add-on. Through the extension's
+# own handlers, the selection entry starts the real program with the phrase
+# (Enter then searches) and the host answers "address" with the site's own
+# search page (no redirect service configured).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/browser_lib.sh"
+e2e_setup
+e2e_need_display
+browser_need firefox-esr
+
+export VELORA_REDIRECT_HOST=
+
+e2e_options <<'INI'
+[Default]
+SF=stored phrase
+SO=1
+RPP=2
+SECID=3
+INI
+
+mkdir -p "$HOME/.mozilla/firefox"
+browser_install_both
+host_file=$HOME/.mozilla/native-messaging-hosts/$E2E_HOST_NAME.json
+[[ -f $host_file ]] || e2e_fail "the install step wrote no Firefox host manifest"
+grep -q '"allowed_extensions": \["velora@velora.example"\]' "$host_file" ||
+  e2e_fail "the Firefox host manifest does not allow the add-on"
+[[ ! -e $XDG_CONFIG_HOME/chromium ]] || e2e_fail "Chromium files were written without a Chromium folder"
+
+phrase=$'red\u00a0shoes\r\n--print-url'
+cleaned='red shoes --print-url'
+browser_drive firefox --profile "$E2E_ROOT/firefox-profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
+  --addon-id velora@velora.example ping "select:$phrase" "address:red shoes"
+
+browser_expect_json 1 '{"ok":true,"version":"1.0.0","button":true,"menu":true}'
+browser_expect_json 2 '{"ok":true}'
+expected=$("$VELORA_EXE" --print-url --phrase red shoes)
+[[ $expected == https://www.ebay.com/sch/* ]] || e2e_fail "not the site's search page: $expected"
+browser_expect_json 3 "{\"ok\":true,\"address\":\"$expected\"}"
+
+browser_expect_started_with "$cleaned"
+
+# Both removed: the host manifest goes, and the extension says why on its
+# badge.
+browser_uninstall_both
+[[ ! -e $host_file ]] || e2e_fail "uninstalling left $host_file"
+browser_drive firefox --profile "$E2E_ROOT/firefox-profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
+  --addon-id velora@velora.example ping badge
+[[ $(browser_result 1) == '{"ok":false,"error":"Velora'"'"'s browser helper does not answer ('* ]] ||
+  e2e_fail "ping without a host answered '$(browser_result 1)'"
+browser_expect_json 2 '"!"'
