@@ -510,6 +510,36 @@ TEST_F(LiveServerTest, SighupChangesTheSite) {
   EXPECT_FALSE(server_->Exited());
 }
 
+TEST_F(LiveServerTest, IdleKeptAliveConnectionsAreClosed) {
+  config_.Write("[server]\nidle_timeout = 1\n");
+  Start();
+  Client client(server_->port());
+  client.Send(Get("/healthz"));
+  EXPECT_EQ(client.Read().status, 200);
+  // Closed by the service after a second of silence (the read's own bound is 20 s).
+  EXPECT_TRUE(client.ClosedByServer());
+}
+
+TEST_F(LiveServerTest, MetricsCountWhatWasAnswered) {
+  Start();
+  Client client(server_->port());
+  for (const auto& target :
+       {kFirst, kFirst, std::string("/eb/eb.asp?v=2.0&encvar=SF%7Ca"), std::string("/x")}) {
+    client.Send(Get(target));
+    client.Read();
+  }
+  client.Send(Get("/metrics"));
+  const std::string metrics = client.Read().body;
+  for (const char* line :
+       {"velora_redirect_requests_total{code=\"302\"} 2\n",
+        "velora_redirect_requests_total{code=\"400\"} 1\n",
+        "velora_redirect_requests_total{code=\"404\"} 1\n", "velora_redirect_decode_errors_total 1\n",
+        "velora_redirect_request_duration_seconds_bucket{le=\"+Inf\"} 4\n",
+        "velora_redirect_request_duration_seconds_count 4\n", "velora_redirect_open_connections 1\n",
+        "# TYPE velora_redirect_request_duration_seconds histogram\n"})
+    EXPECT_NE(metrics.find(line), std::string::npos) << line << " in\n" << metrics;
+}
+
 TEST_F(LiveServerTest, AtTheConnectionCapNewClientsWait) {
   config_.Write("[server]\nmax_connections = 2\n");
   Start();
