@@ -1,9 +1,11 @@
 // From a redirect address (or its encvar value) to the query's pairs.
 #include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "base/Text.h"
+#include "redirect/Decoded.h"
 #include "redirect/Redirect.h"
 #include "redirect/Url.h"
 
@@ -18,6 +20,7 @@ constexpr char kSeparatorStandIn = '\x01';
 enum class Kind { Phrase, Price, Number, Text };
 
 struct KnownKey {
+  decoded::Key slot;
   std::string_view key;
   Kind kind;
   std::string_view words;  // what the value is, for a message
@@ -25,19 +28,19 @@ struct KnownKey {
 
 // Every key the program sends. "SI2" and "NW" are never sent, so they are as
 // unknown here as any other key.
-constexpr std::array<KnownKey, 12> kKeys = {{
-    {"SF", Kind::Phrase, "search phrase"},
-    {"STD", Kind::Number, "titles-and-descriptions choice"},
-    {"AT", Kind::Number, "auction type"},
-    {"SO", Kind::Number, "sort order"},
-    {"SI", Kind::Number, "category id"},
-    {"MaxP", Kind::Price, "maximum price"},
-    {"MinP", Kind::Price, "minimum price"},
-    {"PP", Kind::Number, "PayPal choice"},
-    {"LOI", Kind::Number, "listing-ending choice"},
-    {"LOC", Kind::Text, "location"},
-    {"RPP", Kind::Number, "results-per-page number"},
-    {"GIF", Kind::Number, "Get It Fast choice"},
+constexpr std::array<KnownKey, decoded::kKeyCount> kKeys = {{
+    {decoded::kSF, "SF", Kind::Phrase, "search phrase"},
+    {decoded::kSTD, "STD", Kind::Number, "titles-and-descriptions choice"},
+    {decoded::kAT, "AT", Kind::Number, "auction type"},
+    {decoded::kSO, "SO", Kind::Number, "sort order"},
+    {decoded::kSI, "SI", Kind::Number, "category id"},
+    {decoded::kMaxP, "MaxP", Kind::Price, "maximum price"},
+    {decoded::kMinP, "MinP", Kind::Price, "minimum price"},
+    {decoded::kPP, "PP", Kind::Number, "PayPal choice"},
+    {decoded::kLOI, "LOI", Kind::Number, "listing-ending choice"},
+    {decoded::kLOC, "LOC", Kind::Text, "location"},
+    {decoded::kRPP, "RPP", Kind::Number, "results-per-page number"},
+    {decoded::kGIF, "GIF", Kind::Number, "Get It Fast choice"},
 }};
 
 const KnownKey* FindKey(std::string_view key) {
@@ -66,19 +69,29 @@ Outcome<std::string_view> EncvarOf(std::string_view text) {
 
   std::optional<std::string_view> version;
   std::optional<std::string_view> encvar;
-  for (const auto& param : url::SplitQuery(query)) {
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view piece = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (piece.empty()) continue;
+    const auto eq = piece.find('=');
+    const std::string_view name = piece.substr(0, eq);
     std::optional<std::string_view>* slot = nullptr;
-    if (param.name == "v") slot = &version;
-    if (param.name == "encvar") slot = &encvar;
+    if (name == "v") slot = &version;
+    if (name == "encvar") slot = &encvar;
     if (slot == nullptr) continue;
     // Two values could be read two ways; the address is refused rather than
     // guessed at.
     if (slot->has_value()) {
-      return Fail<std::string_view>("The address carries “" + std::string(param.name) + "” more than once.");
+      return Fail<std::string_view>("The address carries “" + std::string(name) + "” more than once.");
     }
-    *slot = param.value;
+    *slot = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
   }
   if (!version) return Fail<std::string_view>("The address has no version; v=1.0 is expected.");
+  if (*version == kVersion) {
+    if (!encvar) return Fail<std::string_view>("The address has no encvar parameter, which holds the search.");
+    return {*encvar, {}};
+  }
   std::string error;
   const auto v = url::PercentDecode(*version, true, error);
   if (!v || *v != kVersion) {
@@ -97,6 +110,148 @@ bool LooksLikeAddress(std::string_view text) {
 
 }  // namespace
 
+namespace decoded {
+
+std::string_view KeyName(Key key) { return kKeys[key].key; }
+
+std::optional<std::int32_t> Values::Number(Key key) const {
+  if (!present[key]) return std::nullopt;
+  return url::WholeNumber(value[key]);
+}
+
+Values ValuesOf(const Query& query) {
+  Values values;
+  for (const auto& known : kKeys) {
+    if (const std::string* value = query.Find(known.key)) {
+      values.value[known.slot] = *value;
+      values.present[known.slot] = true;
+    }
+  }
+  return values;
+}
+
+bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error) {
+  search.values = {};
+  search.count = 0;
+  search.bytes.clear();
+  search.text.clear();
+
+  const std::string_view text = TrimBlanks(addressOrEncvar);
+  if (text.empty()) {
+    error = "The address is empty.";
+    return false;
+  }
+
+  std::string_view encvar = text;
+  if (LooksLikeAddress(text)) {
+    auto found = EncvarOf(text);
+    if (!found) {
+      error = std::move(found.error);
+      return false;
+    }
+    encvar = *found.value;
+  }
+  if (encvar.empty()) {
+    error = "The encvar parameter is empty: there is no search in it.";
+    return false;
+  }
+
+  bool nonAscii = false;
+  if (!url::PercentDecodeAppend(encvar, true, search.bytes, nonAscii)) {
+    std::string words;
+    url::PercentDecode(encvar, true, words);
+    error = "The search cannot be read: " + words;
+    return false;
+  }
+  // Plain ASCII reads the same either way; only other bytes need the code
+  // page.
+  std::string* decodedText = &search.bytes;
+  if (nonAscii) {
+    url::AppendBytesAsText(search.bytes, search.text);
+    decodedText = &search.text;
+  }
+  // Views into the buffer; the phrase's stand-ins are put back in place.
+  char* const base = decodedText->data();
+  const std::string_view decoded(base, decodedText->size());
+
+  // An odd number of pieces (an even number of separators) leaves the last
+  // key without a value.
+  std::size_t separators = 0;
+  std::size_t lastSeparator = std::string_view::npos;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i] == kSeparator) {
+      ++separators;
+      lastSeparator = i;
+    }
+  }
+  if (separators % 2 == 0) {
+    const std::string_view last =
+        lastSeparator == std::string_view::npos ? decoded : decoded.substr(lastSeparator + 1);
+    error = "The search ends with the key “" + url::Quote(last) + "”, which has no value.";
+    return false;
+  }
+
+  std::size_t prices = 0;
+  std::string_view rest = decoded;
+  for (;;) {
+    const auto keyEnd = rest.find(kSeparator);
+    const std::string_view key = rest.substr(0, keyEnd);
+    rest = rest.substr(keyEnd + 1);
+    const auto valueEnd = rest.find(kSeparator);
+    std::string_view value = rest.substr(0, valueEnd);
+    const bool more = valueEnd != std::string_view::npos;
+    rest = more ? rest.substr(valueEnd + 1) : std::string_view();
+
+    const KnownKey* known = FindKey(key);
+    if (known != nullptr && !search.values.present[known->slot]) {  // known, and the first
+      switch (known->kind) {
+        case Kind::Phrase: {
+          char* const first = base + (value.data() - decoded.data());
+          for (std::size_t i = 0; i < value.size(); ++i) {
+            if (first[i] == kSeparatorStandIn) first[i] = kSeparator;
+          }
+          break;
+        }
+        case Kind::Price: {
+          // Encoded once more before the whole query was: "-5" arrives as "%2D5".
+          search.price.clear();
+          bool ignored = false;
+          if (!url::PercentDecodeAppend(value, true, search.price, ignored)) {
+            std::string words;
+            url::PercentDecode(value, true, words);
+            error = "The " + std::string(known->words) + " cannot be read: " + words;
+            return false;
+          }
+          const auto number = url::WholeNumber(search.price);
+          if (!number) {
+            error = "The " + std::string(known->words) + " “" + url::Quote(search.price) + "” is not a whole number.";
+            return false;
+          }
+          auto& buffer = search.prices[prices++];
+          const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number);
+          value = std::string_view(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+          break;
+        }
+        case Kind::Number:
+          if (!url::WholeNumber(value)) {
+            error = "The " + std::string(known->words) + " “" + url::Quote(value) + "” is not a whole number.";
+            return false;
+          }
+          break;
+        case Kind::Text:
+          break;
+      }
+      search.values.value[known->slot] = value;
+      search.values.present[known->slot] = true;
+      search.order[search.count++] = known->slot;
+    }
+    if (!more) break;
+  }
+  return true;
+}
+
+}  // namespace decoded
+
 const std::string* Query::Find(std::string_view key) const {
   for (const auto& [k, v] : pairs)
     if (k == key) return &v;
@@ -110,73 +265,14 @@ std::optional<std::int32_t> Query::Number(std::string_view key) const {
 }
 
 Outcome<Query> DecodeRedirect(std::string_view addressOrEncvar) {
-  const std::string_view text = TrimBlanks(addressOrEncvar);
-  if (text.empty()) return Fail<Query>("The address is empty.");
-
-  std::string_view encvar = text;
-  if (LooksLikeAddress(text)) {
-    auto found = EncvarOf(text);
-    if (!found) return Fail<Query>(std::move(found.error));
-    encvar = *found.value;
-  }
-  if (encvar.empty()) return Fail<Query>("The encvar parameter is empty: there is no search in it.");
-
+  decoded::Search search;
   std::string error;
-  const auto bytes = url::PercentDecode(encvar, true, error);
-  if (!bytes) return Fail<Query>("The search cannot be read: " + error);
-  const std::string decoded = url::BytesToText(*bytes);
-
-  std::vector<std::string_view> pieces;
-  std::string_view rest = decoded;
-  for (;;) {
-    const auto bar = rest.find(kSeparator);
-    pieces.push_back(rest.substr(0, bar));
-    if (bar == std::string_view::npos) break;
-    rest = rest.substr(bar + 1);
-  }
-  if (pieces.size() % 2 != 0) {
-    return Fail<Query>("The search ends with the key “" + url::Quote(pieces.back()) + "”, which has no value.");
-  }
-
+  if (!decoded::Decode(addressOrEncvar, search, error)) return Fail<Query>(std::move(error));
   Query query;
-  for (std::size_t i = 0; i < pieces.size(); i += 2) {
-    const std::string_view key = pieces[i];
-    const std::string_view value = pieces[i + 1];
-    const KnownKey* known = FindKey(key);
-    if (known == nullptr || query.Find(key) != nullptr) continue;  // unknown, or not the first
-
-    std::string stored;
-    switch (known->kind) {
-      case Kind::Phrase:
-        stored = value;
-        for (char& c : stored) {
-          if (c == kSeparatorStandIn) c = kSeparator;
-        }
-        break;
-      case Kind::Price: {
-        // Encoded once more before the whole query was: "-5" arrives as "%2D5".
-        const auto price = url::PercentDecode(value, true, error);
-        if (!price) return Fail<Query>("The " + std::string(known->words) + " cannot be read: " + error);
-        const auto number = url::WholeNumber(*price);
-        if (!number) {
-          return Fail<Query>("The " + std::string(known->words) + " “" + url::Quote(*price) +
-                             "” is not a whole number.");
-        }
-        stored = std::to_string(*number);
-        break;
-      }
-      case Kind::Number:
-        if (!url::WholeNumber(value)) {
-          return Fail<Query>("The " + std::string(known->words) + " “" + url::Quote(value) +
-                             "” is not a whole number.");
-        }
-        stored = value;
-        break;
-      case Kind::Text:
-        stored = value;
-        break;
-    }
-    query.pairs.emplace_back(std::string(key), std::move(stored));
+  query.pairs.reserve(search.count);
+  for (std::size_t i = 0; i < search.count; ++i) {
+    const decoded::Key key = search.order[i];
+    query.pairs.emplace_back(std::string(kKeys[key].key), std::string(search.values.value[key]));
   }
   return {std::move(query), {}};
 }

@@ -1,9 +1,11 @@
 // From the query's pairs to the site's search page.
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "base/Text.h"
+#include "redirect/Decoded.h"
 #include "redirect/Redirect.h"
 #include "redirect/Tables.h"
 #include "redirect/Url.h"
@@ -13,19 +15,34 @@ namespace velora::redirect {
 
 namespace {
 
+// Appends name=value pairs to an address, the first with the joiner the
+// address needs.
 class Params {
  public:
+  Params(std::string& out, std::string_view joiner) : out_(out), joiner_(joiner) {}
   void Add(std::string_view name, std::string_view value) {
-    if (!text_.empty()) text_ += '&';
-    text_ += name;
-    text_ += '=';
-    text_ += url::FormEncode(value);
+    Name(name);
+    url::AppendFormEncoded(value, out_);
   }
-  void Add(std::string_view name, std::int64_t value) { Add(name, std::to_string(value)); }
-  const std::string& Text() const { return text_; }
+  // Digits and "-" need no escape.
+  void Add(std::string_view name, std::int64_t value) {
+    Name(name);
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, written.ptr);
+  }
+  bool Empty() const { return empty_; }
 
  private:
-  std::string text_;
+  void Name(std::string_view name) {
+    out_ += empty_ ? joiner_ : std::string_view("&");
+    empty_ = false;
+    out_ += name;
+    out_ += '=';
+  }
+  std::string& out_;
+  std::string_view joiner_;
+  bool empty_ = true;
 };
 
 std::int32_t Remapped(std::int32_t id, const Settings& settings) {
@@ -42,34 +59,53 @@ bool Holds(const Array& array, const Value& value) {
 
 }  // namespace
 
-std::string SiteAddress(const Query& query, const Settings& settings) {
-  Params p;
-  if (const std::string* phrase = query.Find(search::kKeySF)) {
+namespace decoded {
+
+void AppendSiteAddress(const Values& query, const Settings& settings, std::string& out) {
+  const std::string& site = settings.siteAddress;
+  // One allocation: the longest parameters are the phrase (up to three bytes
+  // for each of its bytes) and the partner values.
+  std::size_t room = site.size() + 256;
+  if (const std::string_view* phrase = query.Find(kSF)) room += phrase->size() * 3;
+  if (!settings.campaignId.empty()) {
+    room += (settings.rotationId.size() + settings.campaignId.size() + settings.customId.size()) * 3;
+  }
+  out.reserve(out.size() + room);
+  out += site;
+
+  std::string_view joiner = "&";
+  if (site.find('?') == std::string::npos) {
+    joiner = "?";
+  } else if (!site.empty() && (site.back() == '?' || site.back() == '&')) {
+    joiner = "";
+  }
+  Params p(out, joiner);
+  if (const std::string_view* phrase = query.Find(kSF)) {
     if (const std::string_view trimmed = TrimBlanks(*phrase); !trimmed.empty()) p.Add("_nkw", trimmed);
   }
-  if (query.Number(search::kKeySTD) == 1) p.Add("LH_TitleDesc", 1);
-  if (const auto id = query.Number(search::kKeySI)) p.Add("_sacat", *id > 0 ? Remapped(*id, settings) : 0);
-  if (const auto type = query.Number(search::kKeyAT); type && *type >= 1 && *type <= 3) {
+  if (query.Number(kSTD) == 1) p.Add("LH_TitleDesc", 1);
+  if (const auto id = query.Number(kSI)) p.Add("_sacat", *id > 0 ? Remapped(*id, settings) : 0);
+  if (const auto type = query.Number(kAT); type && *type >= 1 && *type <= 3) {
     p.Add(tables::kAuctionTypeFlag[static_cast<std::size_t>(*type)], 1);
   }
-  if (const auto sort = query.Number(search::kKeySO); sort && *sort >= 0 && *sort <= 3) {
+  if (const auto sort = query.Number(kSO); sort && *sort >= 0 && *sort <= 3) {
     p.Add("_sop", tables::kSortOrder[static_cast<std::size_t>(*sort)]);
   }
   // A negative price is no filter the site knows; it is left out.
-  if (const auto low = query.Number(search::kKeyMinP); low && *low >= 0) p.Add("_udlo", *low);
-  if (const auto high = query.Number(search::kKeyMaxP); high && *high >= 0) p.Add("_udhi", *high);
-  if (const auto ending = query.Number(search::kKeyLOI); ending && *ending >= 1 && *ending <= 7) {
+  if (const auto low = query.Number(kMinP); low && *low >= 0) p.Add("_udlo", *low);
+  if (const auto high = query.Number(kMaxP); high && *high >= 0) p.Add("_udhi", *high);
+  if (const auto ending = query.Number(kLOI); ending && *ending >= 1 && *ending <= 7) {
     p.Add("LH_Time", 1);
     p.Add("_ftrt", tables::kEndingFilter);
     p.Add("_ftrv", tables::kEndingHours[static_cast<std::size_t>(*ending)]);
   }
-  if (const auto location = query.Number("LOC")) {
+  if (const auto location = query.Number(kLOC)) {
     if (Holds(tables::kSiteLocations, *location) || *location == tables::kApoFpo) {
       p.Add("LH_AvailTo", 1);
       p.Add("_saact", *location == tables::kApoFpo ? tables::kUnitedStates : *location);
     }
   }
-  if (const auto perPage = query.Number(search::kKeyRPP)) {
+  if (const auto perPage = query.Number(kRPP)) {
     for (const auto& size : tables::kPageSizes) {
       if (size.resultsPerPage == *perPage) p.Add("_ipg", size.siteSize);
     }
@@ -85,22 +121,37 @@ std::string SiteAddress(const Query& query, const Settings& settings) {
     p.Add("toolid", tables::kPartnerTool);
     if (!settings.customId.empty()) p.Add("customid", settings.customId);
   }
+}
 
-  std::string address = settings.siteAddress;
-  if (p.Text().empty()) return address;
-  const auto question = address.find('?');
-  if (question == std::string::npos) {
-    address += '?';
-  } else if (address.back() != '?' && address.back() != '&') {
-    address += '&';
-  }
-  return address + p.Text();
+}  // namespace decoded
+
+std::string SiteAddress(const Query& query, const Settings& settings) {
+  std::string address;
+  decoded::AppendSiteAddress(decoded::ValuesOf(query), settings, address);
+  return address;
 }
 
 Outcome<std::string> ResolveRedirect(std::string_view address, const Settings& settings) {
-  Outcome<Query> decoded = DecodeRedirect(address);
-  if (!decoded) return {std::nullopt, std::move(decoded.error)};
-  return {SiteAddress(*decoded.value, settings), {}};
+  // The buffers are kept per thread: a server thread resolving request after
+  // request then allocates only the answer.
+  thread_local decoded::Search search;
+  std::string error;
+  const bool ok = decoded::Decode(address, search, error);
+  Outcome<std::string> outcome;
+  if (ok) {
+    outcome.value.emplace();
+    decoded::AppendSiteAddress(search.values, settings, *outcome.value);
+  } else {
+    outcome.error = std::move(error);
+  }
+  // An unusually long address should not keep its memory for good.
+  constexpr std::size_t kKeep = 64 * 1024;
+  if (search.bytes.capacity() > kKeep || search.text.capacity() > kKeep || search.price.capacity() > kKeep) {
+    search.bytes = {};
+    search.text = {};
+    search.price = {};
+  }
+  return outcome;
 }
 
 std::string LocationName(std::int32_t code) {

@@ -1,6 +1,8 @@
 #include "redirect/Url.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "base/CodePage.h"
@@ -10,12 +12,29 @@ namespace velora::redirect::url {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Hexadecimal digit values by byte; -1 for every other byte.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+  return table;
+}();
+
+int HexValue(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
+
+// How a byte goes into a form value: as it is, as "+" (a space) or escaped.
+enum class Form : std::uint8_t { Keep, Plus, Escape };
+constexpr std::array<Form, 256> kForm = [] {
+  std::array<Form, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == '~';
+    table[c] = keep ? Form::Keep : c == ' ' ? Form::Plus : Form::Escape;
+  }
+  return table;
+}();
 
 bool IsControlOrBlank(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
@@ -105,9 +124,36 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace
   return out;
 }
 
-std::string BytesToText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+bool PercentDecodeAppend(std::string_view text, bool plusIsSpace, std::string& out, bool& nonAscii) {
+  const std::size_t start = out.size();
+  // Never longer than the input: size it once, write through a pointer.
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  unsigned char high = 0;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    char c = *from++;
+    if (c == '%') {
+      if (end - from < 2) return out.resize(start), false;
+      const int hi = HexValue(from[0]);
+      const int lo = HexValue(from[1]);
+      if ((hi | lo) < 0) return out.resize(start), false;
+      c = static_cast<char>(hi * 16 + lo);
+      from += 2;
+    } else if (c == '+' && plusIsSpace) {
+      c = ' ';
+    }
+    high |= static_cast<unsigned char>(c);
+    *to++ = c;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  nonAscii = (high & 0x80) != 0;
+  return true;
+}
+
+void AppendBytesAsText(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size());
   while (!bytes.empty()) {
     char32_t character = 0;
     const std::size_t len = DecodeUtf8(bytes, character);
@@ -119,26 +165,41 @@ std::string BytesToText(std::string_view bytes) {
     AppendUtf8(out, Cp1252Char(static_cast<unsigned char>(bytes[0])));
     bytes.remove_prefix(1);
   }
+}
+
+std::string BytesToText(std::string_view bytes) {
+  std::string out;
+  AppendBytesAsText(bytes, out);
   return out;
 }
 
-std::string FormEncode(std::string_view text) {
+void AppendFormEncoded(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 3);
+  char* to = out.data() + start;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += ch;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
+    switch (kForm[c]) {
+      case Form::Keep:
+        *to++ = ch;
+        break;
+      case Form::Plus:
+        *to++ = '+';
+        break;
+      case Form::Escape:
+        *to++ = '%';
+        *to++ = kHex[c >> 4];
+        *to++ = kHex[c & 0x0F];
+        break;
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string FormEncode(std::string_view text) {
+  std::string out;
+  AppendFormEncoded(text, out);
   return out;
 }
 

@@ -32,10 +32,16 @@ std::vector<Param> SplitQuery(std::string_view query);
 // nullopt and `error` says which.
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace, std::string& error);
 
+// The same, appended to `out` with no message: false on a bad escape (ask
+// PercentDecode for the words). `nonAscii` is set when a byte above 0x7F
+// was written.
+bool PercentDecodeAppend(std::string_view text, bool plusIsSpace, std::string& out, bool& nonAscii);
+
 // Decoded bytes as UTF-8 text: a well-formed UTF-8 sequence for a character
 // the single-byte code page lacks is read as UTF-8 (that is how the encoder
 // writes such characters); every other byte as its Windows-1252 character.
 std::string BytesToText(std::string_view bytes);
+void AppendBytesAsText(std::string_view bytes, std::string& out);
 
 // Bytes that should be UTF-8 (the site's own addresses) as UTF-8 text: a
 // well-formed sequence stays, any other byte is read as its Windows-1252
@@ -45,6 +51,7 @@ std::string Utf8Text(std::string_view bytes);
 // A parameter value for the site: UTF-8 bytes as %XX, a space as "+",
 // letters, digits and "-._~" as they are.
 std::string FormEncode(std::string_view text);
+void AppendFormEncoded(std::string_view text, std::string& out);
 
 // "-"? digits, in the signed 32-bit range; nothing else (no blanks, no "+").
 std::optional<std::int32_t> WholeNumber(std::string_view text);
