@@ -44,8 +44,33 @@ constexpr std::array<KnownKey, decoded::kKeyCount> kKeys = {{
 }};
 
 const KnownKey* FindKey(std::string_view key) {
-  for (const auto& known : kKeys) {
-    if (known.key == key) return &known;
+  // By length and first letter, so a key costs one or two comparisons.
+  auto is = [&](decoded::Key slot) { return key == kKeys[slot].key ? &kKeys[slot] : nullptr; };
+  switch (key.size()) {
+    case 2:
+      switch (key[0]) {
+        case 'S':
+          return key[1] == 'F' ? is(decoded::kSF) : key[1] == 'O' ? is(decoded::kSO) : is(decoded::kSI);
+        case 'A':
+          return is(decoded::kAT);
+        case 'P':
+          return is(decoded::kPP);
+      }
+      return nullptr;
+    case 3:
+      switch (key[0]) {
+        case 'S':
+          return is(decoded::kSTD);
+        case 'L':
+          return key[2] == 'I' ? is(decoded::kLOI) : is(decoded::kLOC);
+        case 'R':
+          return is(decoded::kRPP);
+        case 'G':
+          return is(decoded::kGIF);
+      }
+      return nullptr;
+    case 4:
+      return key[1] == 'a' ? is(decoded::kMaxP) : is(decoded::kMinP);
   }
   return nullptr;
 }
@@ -100,6 +125,14 @@ Outcome<std::string_view> EncvarOf(std::string_view text) {
   }
   if (!encvar) return Fail<std::string_view>("The address has no encvar parameter, which holds the search.");
   return {*encvar, {}};
+}
+
+// The pieces are a few characters each: a plain loop beats a library call.
+std::size_t FindSeparator(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kSeparator) return i;
+  }
+  return std::string_view::npos;
 }
 
 bool LooksLikeAddress(std::string_view text) {
@@ -194,10 +227,10 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
   std::size_t prices = 0;
   std::string_view rest = decoded;
   for (;;) {
-    const auto keyEnd = rest.find(kSeparator);
+    const auto keyEnd = FindSeparator(rest);
     const std::string_view key = rest.substr(0, keyEnd);
     rest = rest.substr(keyEnd + 1);
-    const auto valueEnd = rest.find(kSeparator);
+    const auto valueEnd = FindSeparator(rest);
     std::string_view value = rest.substr(0, valueEnd);
     const bool more = valueEnd != std::string_view::npos;
     rest = more ? rest.substr(valueEnd + 1) : std::string_view();

@@ -204,16 +204,24 @@ std::string FormEncode(std::string_view text) {
 }
 
 std::optional<std::int32_t> WholeNumber(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
-  if (digits.empty()) return std::nullopt;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+  // Leading zeros are fine; past the limit the number is out of range, though
+  // every character must still be a digit for the answer to be that.
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  std::int64_t value = 0;
+  bool inRange = true;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return std::nullopt;
+    if (inRange) {
+      value = value * 10 + digit;
+      inRange = value <= limit;
+    }
   }
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (!inRange) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 std::string Utf8Text(std::string_view bytes) {
