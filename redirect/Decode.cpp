@@ -147,18 +147,10 @@ namespace decoded {
 
 std::string_view KeyName(Key key) { return kKeys[key].key; }
 
-std::optional<std::int32_t> Values::Number(Key key) const {
-  if (!present[key]) return std::nullopt;
-  return url::WholeNumber(value[key]);
-}
-
 Values ValuesOf(const Query& query) {
   Values values;
   for (const auto& known : kKeys) {
-    if (const std::string* value = query.Find(known.key)) {
-      values.value[known.slot] = *value;
-      values.present[known.slot] = true;
-    }
+    if (const std::string* value = query.Find(known.key)) values.Set(known.slot, *value, url::WholeNumber(*value));
   }
   return values;
 }
@@ -237,6 +229,7 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
 
     const KnownKey* known = FindKey(key);
     if (known != nullptr && !search.values.present[known->slot]) {  // known, and the first
+      std::optional<std::int32_t> number;
       switch (known->kind) {
         case Kind::Phrase: {
           char* const first = base + (value.data() - decoded.data());
@@ -255,7 +248,7 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
             error = "The " + std::string(known->words) + " cannot be read: " + words;
             return false;
           }
-          const auto number = url::WholeNumber(search.price);
+          number = url::WholeNumber(search.price);
           if (!number) {
             error = "The " + std::string(known->words) + " “" + url::Quote(search.price) + "” is not a whole number.";
             return false;
@@ -266,16 +259,17 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
           break;
         }
         case Kind::Number:
-          if (!url::WholeNumber(value)) {
+          number = url::WholeNumber(value);
+          if (!number) {
             error = "The " + std::string(known->words) + " “" + url::Quote(value) + "” is not a whole number.";
             return false;
           }
           break;
         case Kind::Text:
+          number = url::WholeNumber(value);
           break;
       }
-      search.values.value[known->slot] = value;
-      search.values.present[known->slot] = true;
+      search.values.Set(known->slot, value, number);
       search.order[search.count++] = known->slot;
     }
     if (!more) break;

@@ -19,13 +19,20 @@ enum Key : std::size_t { kSF, kSTD, kAT, kSO, kSI, kMaxP, kMinP, kPP, kLOI, kLOC
 
 std::string_view KeyName(Key key);
 
-// The value of each key, when the search holds it.
+// The value of each key, when the search holds it, and that value as a
+// whole number when it is one (read once, where the value is set).
 struct Values {
   std::array<std::string_view, kKeyCount> value{};
   std::array<bool, kKeyCount> present{};
+  std::array<std::optional<std::int32_t>, kKeyCount> number{};
 
+  void Set(Key key, std::string_view text, std::optional<std::int32_t> whole) {
+    value[key] = text;
+    present[key] = true;
+    number[key] = whole;
+  }
   const std::string_view* Find(Key key) const { return present[key] ? &value[key] : nullptr; }
-  std::optional<std::int32_t> Number(Key key) const;
+  std::optional<std::int32_t> Number(Key key) const { return number[key]; }
 };
 
 // Values taken from a query built by other code (first value of a key wins).
