@@ -135,6 +135,23 @@ std::size_t FindSeparator(std::string_view text) {
   return std::string_view::npos;
 }
 
+// True, with the words for it in `error`, when the decoded search has an odd
+// number of "|"-separated pieces: its last key has no value.
+bool EndsWithLoneKey(std::string_view decoded, std::string& error) {
+  std::size_t separators = 0;
+  std::size_t lastSeparator = std::string_view::npos;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i] == kSeparator) {
+      ++separators;
+      lastSeparator = i;
+    }
+  }
+  if (separators % 2 != 0) return false;
+  const std::string_view last = lastSeparator == std::string_view::npos ? decoded : decoded.substr(lastSeparator + 1);
+  error = "The search ends with the key “" + url::Quote(last) + "”, which has no value.";
+  return true;
+}
+
 bool LooksLikeAddress(std::string_view text) {
   // An encvar value as the program writes it holds only letters, digits, "+"
   // and escapes; these characters only turn up in an address or its query.
@@ -150,7 +167,10 @@ std::string_view KeyName(Key key) { return kKeys[key].key; }
 Values ValuesOf(const Query& query) {
   Values values;
   for (const auto& known : kKeys) {
-    if (const std::string* value = query.Find(known.key)) values.Set(known.slot, *value, url::WholeNumber(*value));
+    if (const std::string* value = query.Find(known.key)) {
+      const auto whole = url::WholeNumber(*value);
+      values.Set(known.slot, *value, whole.value_or(0), whole.has_value());
+    }
   }
   return values;
 }
@@ -199,27 +219,20 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
   char* const base = decodedText->data();
   const std::string_view decoded(base, decodedText->size());
 
-  // An odd number of pieces (an even number of separators) leaves the last
-  // key without a value.
-  std::size_t separators = 0;
-  std::size_t lastSeparator = std::string_view::npos;
-  for (std::size_t i = 0; i < decoded.size(); ++i) {
-    if (decoded[i] == kSeparator) {
-      ++separators;
-      lastSeparator = i;
-    }
-  }
-  if (separators % 2 == 0) {
-    const std::string_view last =
-        lastSeparator == std::string_view::npos ? decoded : decoded.substr(lastSeparator + 1);
-    error = "The search ends with the key “" + url::Quote(last) + "”, which has no value.";
+  // An odd number of pieces leaves the last key without a value. That is
+  // what is said first, even when an earlier value is wrong too; the walk
+  // below finds it at its end, and a value's error asks first.
+  auto fail = [&](std::string words) {
+    if (!EndsWithLoneKey(decoded, error)) error = std::move(words);
     return false;
-  }
+  };
 
   std::size_t prices = 0;
+  std::string_view phrase;  // its stand-ins are put back once the search is read
   std::string_view rest = decoded;
   for (;;) {
     const auto keyEnd = FindSeparator(rest);
+    if (keyEnd == std::string_view::npos) return fail({});
     const std::string_view key = rest.substr(0, keyEnd);
     rest = rest.substr(keyEnd + 1);
     const auto valueEnd = FindSeparator(rest);
@@ -229,15 +242,12 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
 
     const KnownKey* known = FindKey(key);
     if (known != nullptr && !search.values.present[known->slot]) {  // known, and the first
-      std::optional<std::int32_t> number;
+      std::int32_t number = 0;
+      bool isNumber = false;
       switch (known->kind) {
-        case Kind::Phrase: {
-          char* const first = base + (value.data() - decoded.data());
-          for (std::size_t i = 0; i < value.size(); ++i) {
-            if (first[i] == kSeparatorStandIn) first[i] = kSeparator;
-          }
+        case Kind::Phrase:
+          phrase = value;
           break;
-        }
         case Kind::Price: {
           // Encoded once more before the whole query was: "-5" arrives as "%2D5".
           search.price.clear();
@@ -245,34 +255,47 @@ bool Decode(std::string_view addressOrEncvar, Search& search, std::string& error
           if (!url::PercentDecodeAppend(value, true, search.price, ignored)) {
             std::string words;
             url::PercentDecode(value, true, words);
-            error = "The " + std::string(known->words) + " cannot be read: " + words;
-            return false;
+            return fail("The " + std::string(known->words) + " cannot be read: " + words);
           }
-          number = url::WholeNumber(search.price);
-          if (!number) {
-            error = "The " + std::string(known->words) + " “" + url::Quote(search.price) + "” is not a whole number.";
-            return false;
+          const auto whole = url::WholeNumber(search.price);
+          if (!whole) {
+            return fail("The " + std::string(known->words) + " “" + url::Quote(search.price) +
+                        "” is not a whole number.");
           }
+          number = *whole;
+          isNumber = true;
           auto& buffer = search.prices[prices++];
-          const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number);
+          const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
           value = std::string_view(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
           break;
         }
-        case Kind::Number:
-          number = url::WholeNumber(value);
-          if (!number) {
-            error = "The " + std::string(known->words) + " “" + url::Quote(value) + "” is not a whole number.";
-            return false;
+        case Kind::Number: {
+          const auto whole = url::WholeNumber(value);
+          if (!whole) {
+            return fail("The " + std::string(known->words) + " “" + url::Quote(value) + "” is not a whole number.");
+          }
+          number = *whole;
+          isNumber = true;
+          break;
+        }
+        case Kind::Text:
+          if (const auto whole = url::WholeNumber(value)) {
+            number = *whole;
+            isNumber = true;
           }
           break;
-        case Kind::Text:
-          number = url::WholeNumber(value);
-          break;
       }
-      search.values.Set(known->slot, value, number);
+      search.values.Set(known->slot, value, number, isNumber);
       search.order[search.count++] = known->slot;
     }
     if (!more) break;
+  }
+
+  if (!phrase.empty()) {
+    char* const first = base + (phrase.data() - decoded.data());
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+      if (first[i] == kSeparatorStandIn) first[i] = kSeparator;
+    }
   }
   return true;
 }

@@ -24,15 +24,19 @@ std::string_view KeyName(Key key);
 struct Values {
   std::array<std::string_view, kKeyCount> value{};
   std::array<bool, kKeyCount> present{};
-  std::array<std::optional<std::int32_t>, kKeyCount> number{};
+  std::array<std::int32_t, kKeyCount> number{};
+  std::array<bool, kKeyCount> isNumber{};
 
-  void Set(Key key, std::string_view text, std::optional<std::int32_t> whole) {
+  void Set(Key key, std::string_view text, std::int32_t whole, bool wholeNumber) {
     value[key] = text;
     present[key] = true;
     number[key] = whole;
+    isNumber[key] = wholeNumber;
   }
   const std::string_view* Find(Key key) const { return present[key] ? &value[key] : nullptr; }
-  std::optional<std::int32_t> Number(Key key) const { return number[key]; }
+  std::optional<std::int32_t> Number(Key key) const {
+    return isNumber[key] ? std::optional<std::int32_t>(number[key]) : std::nullopt;
+  }
 };
 
 // Values taken from a query built by other code (first value of a key wins).
