@@ -150,12 +150,24 @@ TEST(DecodeRedirectTest, MalformedInputSaysWhatIsWrong) {
       {"MaxP%7C24%2E5", "maximum price “24.5” is not a whole number"},
       {"MinP%7C%25Z1", "minimum price cannot be read"},
       {"STD%7C%01", "“?” is not a whole number"},
+      // A lone last key is what is reported, even after a wrong value.
+      {"SI%7Cabc%7CSTD", "key “STD”, which has no value"},
+      {"MaxP%7C%25Z1%7CSF%7Ca%01b%7CAT", "key “AT”, which has no value"},
+      {"SI%7C2147483648", "category id “2147483648” is not a whole number"},
+      {"SI%7C-2147483649", "category id “-2147483649” is not a whole number"},
+      {"SI%7C-", "category id “-” is not a whole number"},
+      {"MaxP%7C%2D%2D1", "maximum price “--1” is not a whole number"},
   };
   for (const auto& c : cases) {
     const auto decoded = DecodeRedirect(c.input);
     EXPECT_FALSE(decoded) << c.input;
     EXPECT_NE(decoded.error.find(c.words), std::string::npos) << c.input << " -> " << decoded.error;
   }
+}
+
+TEST(DecodeRedirectTest, NumbersAtTheEdgesOfTheRange) {
+  EXPECT_EQ(Decoded("SI%7C-2147483648%7CAT%7C0001%7CMaxP%7C%2D0%7CMinP%7C00002147483647%7CLOC%7C-1"),
+            (Pairs{{"SI", "-2147483648"}, {"AT", "0001"}, {"MaxP", "0"}, {"MinP", "2147483647"}, {"LOC", "-1"}}));
 }
 
 TEST(DecodeRedirectTest, RoundTripOverEveryListPosition) {
