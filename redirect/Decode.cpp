@@ -162,8 +162,6 @@ bool LooksLikeAddress(std::string_view text) {
 
 namespace decoded {
 
-std::string_view KeyName(Key key) { return kKeys[key].key; }
-
 Values ValuesOf(const Query& query) {
   Values values;
   for (const auto& known : kKeys) {

@@ -17,8 +17,6 @@ namespace velora::redirect::decoded {
 // The keys the program sends, in one fixed order.
 enum Key : std::size_t { kSF, kSTD, kAT, kSO, kSI, kMaxP, kMinP, kPP, kLOI, kLOC, kRPP, kGIF, kKeyCount };
 
-std::string_view KeyName(Key key);
-
 // The value of each key, when the search holds it, and that value as a
 // whole number when it is one (read once, where the value is set).
 struct Values {

@@ -135,10 +135,12 @@ bool PercentDecodeAppend(std::string_view text, bool plusIsSpace, std::string& o
   while (from != end) {
     char c = *from++;
     if (c == '%') {
-      if (end - from < 2) return out.resize(start), false;
-      const int hi = HexValue(from[0]);
-      const int lo = HexValue(from[1]);
-      if ((hi | lo) < 0) return out.resize(start), false;
+      const int hi = end - from >= 2 ? HexValue(from[0]) : -1;
+      const int lo = end - from >= 2 ? HexValue(from[1]) : -1;
+      if (hi < 0 || lo < 0) {
+        out.resize(start);
+        return false;
+      }
       c = static_cast<char>(hi * 16 + lo);
       from += 2;
     } else if (c == '+' && plusIsSpace) {

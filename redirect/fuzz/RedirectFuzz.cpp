@@ -9,16 +9,20 @@
 // (built with -fsanitize=fuzzer,address,undefined).
 //
 // Besides "no crash", it checks what the program relies on: an error always
-// says something; the site page is a well-formed address of the configured
+// says something; resolving in one step gives what decoding and then building
+// the site page give; the site page is a well-formed address of the configured
 // site; whatever is read back composes again, and reading that composed
 // address back gives the same form.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "redirect/Redirect.h"
+#include "redirect/Url.h"
 #include "search/Query.h"
 
 namespace {
@@ -42,6 +46,19 @@ void CheckSitePage(const std::string& site, const redirect::Settings& settings) 
   for (const char c : site) Check(IsAddressCharacter(c));
 }
 
+// Whole numbers read the plain way: "-"? digits, then the library's parse.
+std::optional<std::int32_t> PlainWholeNumber(std::string_view text) {
+  const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  if (digits.empty()) return std::nullopt;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,11 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.campaignId = "5338000000";
   settings.customId = "sub";
 
+  Check(redirect::url::WholeNumber(input) == PlainWholeNumber(input));
+
+  // The service's one-step resolution says exactly what the two steps say.
   const auto decoded = redirect::DecodeRedirect(input);
+  const auto resolved = redirect::ResolveRedirect(input, settings);
   if (decoded) {
-    CheckSitePage(redirect::SiteAddress(*decoded.value, settings), settings);
+    const std::string site = redirect::SiteAddress(*decoded.value, settings);
+    CheckSitePage(site, settings);
+    Check(resolved && *resolved.value == site);
   } else {
     Check(!decoded.error.empty());
+    Check(!resolved && resolved.error == decoded.error);
   }
 
   // The input as a site page, as a redirect address, and as it stands.
