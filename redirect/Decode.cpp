@@ -94,23 +94,23 @@ Outcome<std::string_view> EncvarOf(std::string_view text) {
 
   std::optional<std::string_view> version;
   std::optional<std::string_view> encvar;
-  while (!query.empty()) {
-    const auto amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (piece.empty()) continue;
-    const auto eq = piece.find('=');
-    const std::string_view name = piece.substr(0, eq);
+  std::string repeated;
+  url::ForEachParam(query, [&](const url::Param& param) {
     std::optional<std::string_view>* slot = nullptr;
-    if (name == "v") slot = &version;
-    if (name == "encvar") slot = &encvar;
-    if (slot == nullptr) continue;
+    if (param.name == "v") slot = &version;
+    if (param.name == "encvar") slot = &encvar;
+    if (slot == nullptr) return true;
     // Two values could be read two ways; the address is refused rather than
     // guessed at.
     if (slot->has_value()) {
-      return Fail<std::string_view>("The address carries “" + std::string(name) + "” more than once.");
+      repeated = param.name;
+      return false;
     }
-    *slot = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+    *slot = param.value;
+    return true;
+  });
+  if (!repeated.empty()) {
+    return Fail<std::string_view>("The address carries “" + repeated + "” more than once.");
   }
   if (!version) return Fail<std::string_view>("The address has no version; v=1.0 is expected.");
   if (*version == kVersion) {

@@ -86,18 +86,10 @@ std::optional<Parts> Split(std::string_view address) {
 
 std::vector<Param> SplitQuery(std::string_view query) {
   std::vector<Param> params;
-  while (!query.empty()) {
-    const auto amp = query.find('&');
-    const std::string_view piece = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (piece.empty()) continue;
-    const auto eq = piece.find('=');
-    if (eq == std::string_view::npos) {
-      params.push_back({piece, {}});
-    } else {
-      params.push_back({piece.substr(0, eq), piece.substr(eq + 1)});
-    }
-  }
+  ForEachParam(query, [&](const Param& param) {
+    params.push_back(param);
+    return true;
+  });
   return params;
 }
 

@@ -28,6 +28,22 @@ struct Param {
 // The "&"-separated parameters of a query, empty pieces skipped.
 std::vector<Param> SplitQuery(std::string_view query);
 
+// The "&"-separated parameters of a query, empty pieces skipped, one at a
+// time and without allocating: visit(param) returns false to stop early.
+template <typename Visit>
+void ForEachParam(std::string_view query, Visit&& visit) {
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view piece = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (piece.empty()) continue;
+    const auto eq = piece.find('=');
+    const Param param = eq == std::string_view::npos ? Param{piece, {}}
+                                                     : Param{piece.substr(0, eq), piece.substr(eq + 1)};
+    if (!visit(param)) return;
+  }
+}
+
 // Undoes %XX escapes (and "+" as a space when asked). On a bad escape,
 // nullopt and `error` says which.
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace, std::string& error);
