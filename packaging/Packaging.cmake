@@ -88,24 +88,30 @@ install(FILES "${VELORA_PACKAGING_DIR}/icons/velora.svg"
 # Debian wants the manual page and the changelog compressed; gzip -n leaves
 # the name and time out of the header so the package is reproducible.
 find_program(VELORA_GZIP gzip)
-set(_velora_man "${VELORA_PACKAGING_DIR}/ZivavovUri.1")
-set(_velora_changelog "${VELORA_PACKAGING_DIR}/changelog")
-if(VELORA_GZIP)
-  set(_velora_man_gz "${CMAKE_CURRENT_BINARY_DIR}/packaging/ZivavovUri.1.gz")
-  set(_velora_changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz")
-  add_custom_command(OUTPUT "${_velora_man_gz}"
-    COMMAND "${VELORA_GZIP}" -9 -n -c "${_velora_man}" > "${_velora_man_gz}"
-    DEPENDS "${_velora_man}" VERBATIM)
-  add_custom_command(OUTPUT "${_velora_changelog_gz}"
-    COMMAND "${VELORA_GZIP}" -9 -n -c "${_velora_changelog}" > "${_velora_changelog_gz}"
-    DEPENDS "${_velora_changelog}" VERBATIM)
-  add_custom_target(velora_compressed_docs ALL DEPENDS "${_velora_man_gz}" "${_velora_changelog_gz}")
-  install(FILES "${_velora_man_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES "${_velora_changelog_gz}" DESTINATION "${VELORA_DOC_DIR}")
-else()
-  install(FILES "${_velora_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES "${_velora_changelog}" DESTINATION "${VELORA_DOC_DIR}")
-endif()
+
+# velora_install_doc(SOURCE DESTINATION NAME [COMPONENT C]): installs SOURCE as
+# NAME.gz into DESTINATION when gzip is there, else as NAME.
+function(velora_install_doc source destination name)
+  cmake_parse_arguments(D "" "COMPONENT" "" ${ARGN})
+  set(component "")
+  if(D_COMPONENT)
+    set(component COMPONENT "${D_COMPONENT}")
+  endif()
+  if(VELORA_GZIP)
+    set(gz "${PROJECT_BINARY_DIR}/packaging/${D_COMPONENT}${name}.gz")
+    add_custom_command(OUTPUT "${gz}"
+      COMMAND "${VELORA_GZIP}" -9 -n -c "${source}" > "${gz}"
+      DEPENDS "${source}" VERBATIM)
+    string(MAKE_C_IDENTIFIER "velora_doc_${D_COMPONENT}${name}" target)
+    add_custom_target(${target} ALL DEPENDS "${gz}")
+    install(FILES "${gz}" DESTINATION "${destination}" RENAME "${name}.gz" ${component})
+  else()
+    install(FILES "${source}" DESTINATION "${destination}" RENAME "${name}" ${component})
+  endif()
+endfunction()
+
+velora_install_doc("${VELORA_PACKAGING_DIR}/ZivavovUri.1" "${CMAKE_INSTALL_MANDIR}/man1" ZivavovUri.1)
+velora_install_doc("${VELORA_PACKAGING_DIR}/changelog" "${VELORA_DOC_DIR}" changelog)
 install(FILES "${VELORA_PACKAGING_DIR}/copyright" DESTINATION "${VELORA_DOC_DIR}")
 
 # --- The Debian package --------------------------------------------------------

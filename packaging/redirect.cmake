@@ -24,22 +24,9 @@ install(FILES "${_redirect_dir}/velora-redirect.service" DESTINATION "lib/system
 install(FILES "${_redirect_dir}/redirect.ini" "${_redirect_dir}/nginx-velora-redirect.conf"
         "${CMAKE_CURRENT_LIST_DIR}/copyright"
         DESTINATION "${_redirect_doc}" COMPONENT redirect)
-if(VELORA_GZIP)
-  set(_redirect_man_gz "${CMAKE_CURRENT_BINARY_DIR}/packaging/velora-redirect.8.gz")
-  set(_redirect_changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/packaging/redirect-changelog.gz")
-  add_custom_command(OUTPUT "${_redirect_man_gz}"
-    COMMAND "${VELORA_GZIP}" -9 -n -c "${_redirect_dir}/velora-redirect.8" > "${_redirect_man_gz}"
-    DEPENDS "${_redirect_dir}/velora-redirect.8" VERBATIM)
-  add_custom_command(OUTPUT "${_redirect_changelog_gz}"
-    COMMAND "${VELORA_GZIP}" -9 -n -c "${_redirect_dir}/changelog" > "${_redirect_changelog_gz}"
-    DEPENDS "${_redirect_dir}/changelog" VERBATIM)
-  add_custom_target(velora_redirect_compressed_docs ALL DEPENDS "${_redirect_man_gz}" "${_redirect_changelog_gz}")
-  install(FILES "${_redirect_man_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8" COMPONENT redirect)
-  install(FILES "${_redirect_changelog_gz}" DESTINATION "${_redirect_doc}" RENAME changelog.gz COMPONENT redirect)
-else()
-  install(FILES "${_redirect_dir}/velora-redirect.8" DESTINATION "${CMAKE_INSTALL_MANDIR}/man8" COMPONENT redirect)
-  install(FILES "${_redirect_dir}/changelog" DESTINATION "${_redirect_doc}" COMPONENT redirect)
-endif()
+velora_install_doc("${_redirect_dir}/velora-redirect.8" "${CMAKE_INSTALL_MANDIR}/man8" velora-redirect.8
+                   COMPONENT redirect)
+velora_install_doc("${_redirect_dir}/changelog" "${_redirect_doc}" changelog COMPONENT redirect)
 
 # --- One package per component -------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/Http.h"
+#include "server/tests/WorkedExamples.h"
 
 namespace velora::server {
 namespace {
@@ -165,21 +166,12 @@ TEST(ParseHeadTest, KeepsMethodTargetVersionAndKeepAlive) {
 
 // --- The handler ---------------------------------------------------------------
 
-const std::string kSite = "https://www.ebay.com/sch/i.html";
-// The two searches of the query composition's worked examples, as the desktop
-// program sends them.
-const std::string kFirst =
-    "/eb/"
-    "eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%"
-    "7CPP%7C0"
-    "%7CRPP%7C50%7CGIF%7C0";
-const std::string kSecond =
-    "/eb/"
-    "eb.asp?v=1.0&encvar=SF%7Clamp%01shade%7CSTD%7C0%7CAT%7C0%7CSO%7C0%7CSI%7C%2D1%7CPP%7C1%7CLOI%7C6%7CLOC%"
-    "7C15"
-    "%7CRPP%7C100%7CGIF%7C1";
-const std::string kFirstSite =
-    kSite + "?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60";
+using examples::kFirst;
+using examples::kFirstQuery;
+using examples::kSecond;
+using examples::kSite;
+
+const std::string kFirstSite = kSite + kFirstQuery;
 const std::string kSecondSite =
     kSite + "?_nkw=lamp%7Cshade&_sacat=0&_sop=1&LH_Time=1&_ftrt=901&_ftrv=12&LH_AvailTo=1&_saact=15&_ipg=120";
 const std::string kPartner =

@@ -24,19 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "server/tests/WorkedExamples.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-const std::string kSite = "https://www.ebay.com/sch/i.html";
-const std::string kFirst =
-    "/eb/"
-    "eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%"
-    "7CPP%7C0"
-    "%7CRPP%7C50%7CGIF%7C0";
-const std::string kFirstQuery =
-    "?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60";
+using velora::server::examples::kFirst;
+using velora::server::examples::kFirstQuery;
+using velora::server::examples::kSite;
 
 std::string Get(const std::string& target, const std::string& extra = "") {
   return "GET " + target + " HTTP/1.1\r\nHost: redirect.test\r\n" + extra + "\r\n";
