@@ -15,8 +15,10 @@ packages=(
   libboost1.81-dev
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time npm
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time
              wrk nginx-light curl systemd)
+  # Machines that come with Node.js from elsewhere have npm already; Debian's npm conflicts with it.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
