@@ -2,6 +2,8 @@
 // --print-url and the native host link this without ever loading Qt.
 #include "launch/SavedSearch.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -95,7 +97,11 @@ std::optional<search::Message> LeftOutMessage(const std::vector<std::string>& le
   search::Message message;
   message.title = "Search Read From Address";
   message.text = "The search form has no place for these parts of the address, so they were left out:";
-  for (const auto& part : leftOut) message.text += "\r\n- " + part;
+  // A pasted address can hold thousands of parts; the box lists the first
+  // few and counts the rest, so it always fits on the screen.
+  const std::size_t listed = std::min(leftOut.size(), kLeftOutListed);
+  for (std::size_t i = 0; i < listed; ++i) message.text += "\r\n- " + leftOut[i];
+  if (listed < leftOut.size()) message.text += "\r\nand " + std::to_string(leftOut.size() - listed) + " more";
   message.style = search::kStyleInformation;
   return message;
 }

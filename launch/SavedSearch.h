@@ -13,6 +13,7 @@
 //     host does the same translation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,7 +91,9 @@ struct ReadAddressOutcome {
 };
 ReadAddressOutcome ReadAddress(std::string_view address, storage::cInifile& ini, const SearchSetup& setup);
 
-// The one information box that lists what was left out; nullopt when nothing was.
+// The one information box that lists what was left out: the first
+// kLeftOutListed parts, then "and N more"; nullopt when nothing was.
+inline constexpr std::size_t kLeftOutListed = 10;
 std::optional<search::Message> LeftOutMessage(const std::vector<std::string>& leftOut);
 
 }  // namespace velora::launch

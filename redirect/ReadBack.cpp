@@ -1,9 +1,11 @@
 // From an address back to a search for the form: the site's search page or a
 // redirect address, through the same tables as the way out.
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/Numeric.h"
 #include "base/Text.h"
@@ -24,28 +26,36 @@ Outcome<T> Fail(std::string error) {
   return {std::nullopt, std::move(error)};
 }
 
-// A site host: any number of labels, then "ebay", then a top-level domain of
-// one or two labels (ebay.com, www.ebay.de, www.ebay.co.uk).
+// One DNS label: letters, digits and inner hyphens.
+bool IsLabel(std::string_view label) {
+  if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+  for (const char c : label) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  return true;
+}
+
+// The site a host belongs to ("ebay.co.uk" for www.ebay.co.uk): ebay. and one
+// of the site's country domains, bare or after a single label. Empty for any
+// other host, however much of it looks like the site (ebay.evil.example,
+// shop.ebay.attacker.com, ebay.co, a.b.ebay.com).
+std::string_view SiteOf(std::string_view host) {
+  const auto isSite = [](std::string_view name) {
+    constexpr std::string_view kName = "ebay.";
+    if (name.substr(0, kName.size()) != kName) return false;
+    const std::string_view domain = name.substr(kName.size());
+    return std::find(tables::kSiteDomains.begin(), tables::kSiteDomains.end(), domain) !=
+           tables::kSiteDomains.end();
+  };
+  if (isSite(host)) return host;
+  const auto dot = host.find('.');
+  if (dot == std::string_view::npos || !IsLabel(host.substr(0, dot))) return {};
+  const std::string_view rest = host.substr(dot + 1);
+  return isSite(rest) ? rest : std::string_view();
+}
+
 bool IsSiteHost(std::string_view host) {
-  std::vector<std::string_view> labels;
-  while (true) {
-    const auto dot = host.find('.');
-    labels.push_back(host.substr(0, dot));
-    if (dot == std::string_view::npos) break;
-    host = host.substr(dot + 1);
-  }
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (labels[i] != "ebay") continue;
-    const std::size_t tldLabels = labels.size() - i - 1;
-    if (tldLabels < 1 || tldLabels > 2) continue;
-    bool letters = true;
-    for (std::size_t j = i + 1; j < labels.size(); ++j) {
-      if (labels[j].empty()) letters = false;
-      for (const char c : labels[j]) letters = letters && c >= 'a' && c <= 'z';
-    }
-    if (letters) return true;
-  }
-  return false;
+  return !SiteOf(host).empty();
 }
 
 // "/sch/i.html", or "/sch/.../i.html" with the segments between not empty.
@@ -87,12 +97,22 @@ std::string SiteHost(const Settings& settings) {
   return parts ? parts->host : std::string();
 }
 
-// ebay.com, www.ebay.com and m.ebay.com are one site.
-std::string_view WithoutWww(std::string_view host) {
-  for (const std::string_view prefix : {"www.", "m."}) {
-    if (host.substr(0, prefix.size()) == prefix) return host.substr(prefix.size());
+// www.ebay.com, m.ebay.com and ebay.com are one site; a configured page that
+// is not the site's (a test server) is its host.
+std::string_view SiteOrHost(std::string_view host) {
+  const std::string_view site = SiteOf(host);
+  return site.empty() ? host : site;
+}
+
+// The words for a _sop the form has no place for: the site's name for it,
+// else the value as it stands.
+std::string SiteSortWords(std::string_view value) {
+  if (const auto sop = url::WholeNumber(value)) {
+    for (const auto& sort : tables::kOtherSiteSorts) {
+      if (sort.sop == *sop) return std::string(sort.name);
+    }
   }
-  return host;
+  return url::Quote(value);
 }
 
 class Reader {
@@ -204,20 +224,24 @@ bool IsTracking(std::string_view name) {
 }
 
 Outcome<ReadBack> ReadSitePage(const url::Parts& parts, std::string_view pathCategory, const Settings& settings) {
-  // Decoded, the first of a repeated name kept, in the order found.
+  // Decoded, the first of a repeated name kept, in the order found. One
+  // hash lookup per parameter, so a pasted address of thousands of them
+  // costs no more than reading it.
+  const std::vector<url::Param> raw = url::SplitQuery(parts.query);
   std::vector<std::pair<std::string, std::string>> params;
+  params.reserve(raw.size());  // never moved: byName views point into it
+  std::unordered_map<std::string_view, std::string_view> byName;
+  byName.reserve(raw.size());
   std::string error;
-  for (const auto& param : url::SplitQuery(parts.query)) {
+  for (const auto& param : raw) {
     const auto name = url::PercentDecode(param.name, true, error);
     const auto value = name ? url::PercentDecode(param.value, true, error) : std::nullopt;
     if (!name || !value) return Fail<ReadBack>("The address cannot be read: " + error);
     std::string nameText = url::Utf8Text(*name);
-    bool seen = false;
-    for (const auto& [n, v] : params) seen = seen || n == nameText;
-    if (!seen) params.emplace_back(std::move(nameText), url::Utf8Text(*value));
+    if (byName.contains(nameText)) continue;
+    const auto& [n, v] = params.emplace_back(std::move(nameText), url::Utf8Text(*value));
+    byName.emplace(n, v);
   }
-  std::map<std::string_view, std::string_view> byName;
-  for (const auto& [n, v] : params) byName.emplace(n, v);
   const auto get = [&](std::string_view name) -> const std::string_view* {
     const auto it = byName.find(name);
     return it == byName.end() ? nullptr : &it->second;
@@ -230,7 +254,7 @@ Outcome<ReadBack> ReadSitePage(const url::Parts& parts, std::string_view pathCat
   c.sortOrder = -1;
 
   const std::string siteHost = SiteHost(settings);
-  if (!siteHost.empty() && WithoutWww(parts.host) != WithoutWww(siteHost)) {
+  if (!siteHost.empty() && SiteOrHost(parts.host) != SiteOrHost(siteHost)) {
     reader.LeaveOut("the site " + url::Quote(parts.host) + ": Velora's searches go to " + siteHost);
   }
 
@@ -305,7 +329,8 @@ Outcome<ReadBack> ReadSitePage(const url::Parts& parts, std::string_view pathCat
       if (position >= 0) {
         c.sortOrder = position;
       } else {
-        reader.LeaveOut("the site's sort order “" + url::Quote(value) + "”, which the form does not offer");
+        reader.LeaveOut("the site's sort order “" + SiteSortWords(value) +
+                        "”, which the form does not offer");
       }
     } else if (name == "_udlo" || name == "_udhi") {
       reader.Price(value, name == "_udlo");
@@ -383,13 +408,19 @@ bool IsSearchAddress(std::string_view text) {
 
 Outcome<ReadBack> ReadBackAddress(std::string_view address, const Settings& settings) {
   const std::string_view text = TrimBlanks(address);
+  if (text.size() > kMaxAddressBytes) {
+    return Fail<ReadBack>("This address is " + std::to_string((text.size() + 1023) / 1024) +
+                          " KiB long; Velora reads search addresses of at most " +
+                          std::to_string(kMaxAddressBytes / 1024) + " KiB.");
+  }
   const auto parts = url::Split(text);
   if (!parts) return Fail<ReadBack>("This is not a web address (http:// or https://).");
   std::string_view pathCategory;
   if (IsSiteHost(parts->host) && IsSitePath(parts->path, &pathCategory)) {
     return ReadSitePage(*parts, pathCategory, settings);
   }
-  if (IsRedirectPath(parts->path)) return ReadRedirect(text, settings);
+  // The query as the browser would send it: not a "?" inside the fragment.
+  if (IsRedirectPath(parts->path)) return ReadRedirect("?" + std::string(parts->query), settings);
   return Fail<ReadBack>("This address is neither a search page of the auction site nor a search redirect address.");
 }
 

@@ -10,6 +10,7 @@
 //                    the form, and the parts the form has no place for
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,10 +75,18 @@ struct ReadBack {
   std::optional<std::int32_t> location;
 };
 
-// True when the text, blanks trimmed, is an address ReadBackAddress takes: an
-// http(s) address of an ebay.<tld> host with the path /sch/i.html or
+// True when the text, blanks trimmed, has the shape of an address that
+// ReadBackAddress takes: an http(s) address, read as a browser reads it, of
+// one of the site's hosts (ebay. and one of its country domains, bare or after
+// one label: www.ebay.co.uk, m.ebay.de) with the path /sch/i.html or
 // /sch/.../i.html, or of any host with the path /eb/eb.asp and an encvar.
+// Its length is not looked at, so an address too long to read still gets
+// ReadBackAddress's words for that.
 bool IsSearchAddress(std::string_view text);
+
+// No search page of the site comes near this; a longer text is refused
+// before it is parsed, so a huge paste costs nothing.
+inline constexpr std::size_t kMaxAddressBytes = 64 * 1024;
 
 Outcome<ReadBack> ReadBackAddress(std::string_view address, const Settings& settings = {});
 

@@ -9,6 +9,12 @@
 
 namespace velora::redirect::tables {
 
+// The site's country domains: its hosts are ebay.DOMAIN, bare or after one
+// label (www., m., or a language's label such as befr.ebay.be).
+inline constexpr std::array<std::string_view, 18> kSiteDomains = {
+    "com", "ca", "co.uk", "com.au", "at", "be",     "ch",     "de",     "es",
+    "fr",  "ie", "it",    "nl",     "pl", "com.hk", "com.my", "com.sg", "ph"};
+
 // Auction type positions 1..3 and the site's flag for each (position 0 and
 // "nothing selected" add no flag).
 inline constexpr std::array<std::string_view, 4> kAuctionTypeFlag = {"", "LH_Auction", "LH_BIN", "LH_Complete"};
@@ -18,6 +24,18 @@ inline constexpr std::array<std::string_view, 4> kAuctionTypeWords = {
 // Sort positions 0..3 and the site's _sop. The site has no PayPal sort, so
 // positions 4 and 5 add nothing.
 inline constexpr std::array<int, 4> kSortOrder = {1, 10, 15, 16};
+
+// The site's other orders, by _sop, named as its own sort menu names them,
+// for telling the user which order an address asked for that the form lacks.
+struct SiteSort {
+  int sop;
+  std::string_view name;
+};
+inline constexpr std::array<SiteSort, 3> kOtherSiteSorts = {{
+    {7, "Distance: nearest first"},
+    {12, "Best Match"},
+    {13, "Time: ended recently"},
+}};
 
 // Listing-ending positions 1..7 and the hours the site's _ftrv takes.
 inline constexpr std::array<int, 8> kEndingHours = {0, 1, 2, 3, 4, 5, 12, 24};

@@ -42,6 +42,75 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == prefix;
 }
 
+// A port as browsers take it: digits, possibly none, at most 65535.
+bool IsPort(std::string_view text) {
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 65535) return false;
+  }
+  return true;
+}
+
+// Host characters that a browser takes as they are. Anything else ("%",
+// non-ASCII, brackets) it decodes or converts first; such a host is refused
+// rather than guessed at.
+bool IsPlainHostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_';
+}
+
+// How many dots a path segment is when it is "." or ".." as browsers spell
+// them ("%2e" counts as a dot); 0 for any other segment.
+int DotSegment(std::string_view segment) {
+  int dots = 0;
+  while (!segment.empty()) {
+    if (segment.front() == '.') {
+      segment.remove_prefix(1);
+    } else if (segment.size() >= 3 && segment[0] == '%' && segment[1] == '2' && (segment[2] | 0x20) == 'e') {
+      segment.remove_prefix(3);
+    } else {
+      return 0;
+    }
+    if (++dots > 2) return 0;
+  }
+  return dots;
+}
+
+// The path a browser asks for: "\" is "/", "." segments go, ".." removes the
+// segment before it.
+std::string ResolvePath(std::string_view raw) {
+  if (raw.empty()) return "/";
+  std::vector<std::string_view> segments;
+  std::size_t from = 1;  // raw starts with "/" or "\"
+  for (;;) {
+    const auto end = raw.find_first_of("/\\", from);
+    const bool last = end == std::string_view::npos;
+    const std::string_view segment = raw.substr(from, last ? std::string_view::npos : end - from);
+    switch (DotSegment(segment)) {
+      case 2:
+        if (!segments.empty()) segments.pop_back();
+        if (last) segments.emplace_back();
+        break;
+      case 1:
+        if (last) segments.emplace_back();
+        break;
+      default:
+        segments.push_back(segment);
+    }
+    if (last) break;
+    from = end + 1;
+  }
+  std::string path;
+  path.reserve(raw.size());
+  for (const auto segment : segments) {
+    path += '/';
+    path += segment;
+  }
+  return path.empty() ? "/" : path;
+}
+
 }  // namespace
 
 std::optional<Parts> Split(std::string_view address) {
@@ -49,37 +118,40 @@ std::optional<Parts> Split(std::string_view address) {
     if (IsControlOrBlank(static_cast<unsigned char>(c))) return std::nullopt;
   }
   std::string_view rest;
-  if (StartsWithNoCase(address, "https://")) {
-    rest = address.substr(8);
-  } else if (StartsWithNoCase(address, "http://")) {
-    rest = address.substr(7);
+  if (StartsWithNoCase(address, "https:")) {
+    rest = address.substr(6);
+  } else if (StartsWithNoCase(address, "http:")) {
+    rest = address.substr(5);
   } else {
     return std::nullopt;
   }
-  if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  // Browsers skip any run of "/" and "\" here: "https:\\host" and
+  // "https:host" are https://host to them.
+  const auto hostStart = rest.find_first_not_of("/\\");
+  if (hostStart == std::string_view::npos) return std::nullopt;
+  rest = rest.substr(hostStart);
 
-  const auto authorityEnd = rest.find_first_of("/?");
+  const auto authorityEnd = rest.find_first_of("/\\?#");
   std::string_view authority = rest.substr(0, authorityEnd);
   rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
   // The host is what follows the last "@": "www.ebay.com@other.example" is
   // other.example, whatever it looks like.
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-  if (!authority.empty() && authority.front() == '[') return std::nullopt;  // no IPv6 literals needed here
   if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
-    const std::string_view port = authority.substr(colon + 1);
-    for (const char c : port) {
-      if (c < '0' || c > '9') return std::nullopt;
-    }
+    if (!IsPort(authority.substr(colon + 1))) return std::nullopt;
     authority = authority.substr(0, colon);
+  }
+  for (const char c : authority) {
+    if (!IsPlainHostCharacter(c)) return std::nullopt;
   }
   if (!authority.empty() && authority.back() == '.') authority.remove_suffix(1);
   if (authority.empty()) return std::nullopt;
 
   Parts parts;
   parts.host = AsciiLower(authority);
+  if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
   const auto question = rest.find('?');
-  parts.path = rest.substr(0, question);
-  if (parts.path.empty()) parts.path = "/";
+  parts.path = ResolvePath(rest.substr(0, question));
   if (question != std::string_view::npos) parts.query = rest.substr(question + 1);
   return parts;
 }

@@ -12,13 +12,19 @@
 namespace velora::redirect::url {
 
 struct Parts {
-  std::string host;       // lower-case, without user info, port or a final "."
-  std::string_view path;  // "/" when the address has none
-  std::string_view query; // after "?", before "#"; empty when none
+  std::string host;        // lower-case, without user info, port or a final "."
+  std::string path;        // "\" read as "/", "." and ".." segments resolved; "/" when none
+  std::string_view query;  // after "?", before "#"; empty when none
 };
 
-// An absolute http or https address; nullopt for anything else, and for an
-// address holding blanks or control characters.
+// An absolute http or https address, read as a browser reads it, so the host
+// and path are the ones a browser would visit: "\" counts as "/", any run of
+// "/" and "\" may follow the scheme, the authority ends at the first "/",
+// "\", "?" or "#", and whatever stands before its last "@" is user
+// information. nullopt for anything else; for an address holding blanks or
+// control characters; for a bad port; and for a host a browser would first
+// decode or convert (one with "%", non-ASCII or other odd characters, an IPv6
+// literal), so no accepted host can differ from the browser's.
 std::optional<Parts> Split(std::string_view address);
 
 struct Param {

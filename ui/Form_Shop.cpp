@@ -339,6 +339,9 @@ bool Form_Shop::ReadSearchAddress(const std::string& address) {
   search::SearchCriteria criteria = read.search->criteria;
   criteria.newWindow = ui_->Check_NewWindow->isChecked();  // how to open, not what to search
   ApplyCriteria(criteria);
+  // The form now holds another search than the one loaded: as on a fresh
+  // form, Save Search proposes no name and cannot write over the loaded one.
+  SetLoadedName({});
   if (const auto m = launch::LeftOutMessage(read.search->leftOut)) Message(m->text, m->style, m->title);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "search/Criteria.h"
 #include "storage/cInifile.h"
@@ -191,12 +192,40 @@ TEST_F(SubmissionTest, ReadingAnAddressNotesWhatTheFormCannotHold) {
   const auto message = LeftOutMessage(read.search->leftOut);
   ASSERT_TRUE(message);
   EXPECT_EQ(message->style, velora::search::kStyleInformation);
-  EXPECT_NE(message->text.find("\r\n- the site's sort order “12”"), std::string::npos) << message->text;
+  EXPECT_NE(message->text.find("\r\n- the site's sort order “Best Match”"), std::string::npos)
+      << message->text;
   EXPECT_NE(message->text.find("\r\n- the ship-to location “Canada”"), std::string::npos) << message->text;
 
   read = ReadAddress("https://www.ebay.com/itm/1", ini_, context);
   EXPECT_FALSE(read.search);
   EXPECT_FALSE(read.error.empty());
+}
+
+TEST(LeftOutMessageTest, ListsTheFirstTenPartsAndCountsTheRest) {
+  struct Case {
+    std::size_t parts;
+    std::size_t listed;
+    const char* tail;  // the last line, "" when it is the last part listed
+  };
+  const Case cases[] = {{1, 1, ""}, {10, 10, ""}, {11, 10, "and 1 more"}, {12000, 10, "and 11990 more"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < c.parts; ++i) parts.push_back("part " + std::to_string(i));
+    const auto message = LeftOutMessage(parts);
+    ASSERT_TRUE(message);
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t to; (to = message->text.find("\r\n", from)) != std::string::npos; from = to + 2) {
+      lines.push_back(message->text.substr(from, to - from));
+    }
+    lines.push_back(message->text.substr(from));
+    const std::size_t tailLines = *c.tail != '\0' ? 1 : 0;
+    ASSERT_EQ(lines.size(), 1 + c.listed + tailLines) << c.parts;
+    for (std::size_t i = 0; i < c.listed; ++i) EXPECT_EQ(lines[1 + i], "- part " + std::to_string(i));
+    if (tailLines != 0) {
+      EXPECT_EQ(lines.back(), c.tail);
+    }
+  }
 }
 
 }  // namespace

@@ -155,7 +155,13 @@ TEST(ReadBackTest, SiteAddressesFromTheWild) {
     int resultsPerPage = search::kInitialPageResults;
   };
   const Case cases[] = {
-      {"https://www.ebay.com/sch/i.html?_nkw=x&_sop=12", {"sort order “12”"}},
+      // The site's orders the form lacks, by the site's name when it has one.
+      {"https://www.ebay.com/sch/i.html?_nkw=x&_sop=12", {"sort order “Best Match”"}},
+      {"https://www.ebay.com/sch/i.html?_nkw=x&_sop=7", {"sort order “Distance: nearest first”"}},
+      {"https://www.ebay.com/sch/i.html?_nkw=x&_sop=99", {"sort order “99”"}},
+      // A repeated parameter: the first one counts, the rest say nothing.
+      {"https://www.ebay.com/sch/i.html?_nkw=x&_nkw=y&_sop=12&_sop=1&_sop=7&_ipg=240&_ipg=25",
+       {"sort order “Best Match”"}, 0, -1, 3},
       {"https://www.ebay.com/sch/i.html?_nkw=x&_sacat=123456789", {"category 123456789"}},
       {"https://www.ebay.com/sch/i.html?_nkw=x&LH_Sold=1&LH_Complete=1", {"sold items only"}},
       {"https://www.ebay.com/sch/i.html?_nkw=x&LH_FS=1&_pgn=2", {"“LH_FS=1”", "“_pgn=2”"}},
@@ -164,6 +170,7 @@ TEST(ReadBackTest, SiteAddressesFromTheWild) {
       {"https://www.ebay.com/sch/i.html?_nkw=x&LH_AvailTo=1&_saact=77", {"location “77”"}},
       {"https://www.ebay.com/sch/i.html?_nkw=x&_udlo=cheap", {"minimum price “cheap”"}},
       {"https://www.ebay.de/sch/i.html?_nkw=x", {"the site www.ebay.de"}},
+      {"https://m.ebay.com/sch/i.html?_nkw=x", {}},
       // Tracking and the site's echo of the search say nothing.
       {"https://www.ebay.com/sch/i.html?_from=R40&_trksid=p2380057&_nkw=x&_odkw=y&_osacat=0&rt=nc&mkevt=1", {}},
       // The category in the path, the site's other spelling; _sacat wins over it.
@@ -224,19 +231,51 @@ TEST(ReadBackTest, WhatIsTakenForAnAddress) {
       {"  http://ebay.com/sch/i.html  ", true},
       {"https://www.ebay.co.uk/sch/Stuff/123/i.html?_nkw=x", true},
       {"HTTPS://WWW.EBAY.DE/sch/i.html#x", true},
+      {"https://m.ebay.com.au/sch/i.html", true},
+      {"https://befr.ebay.be/sch/i.html", true},
+      {"https://www.ebay.com.:443/sch/i.html", true},
       {"http://127.0.0.1:8480/eb/eb.asp?v=1.0&encvar=SF%7Cx", true},
       {"http://h/EB/EB.ASP?encvar=", true},
       {"red shoes", false},
       {"www.ebay.com/sch/i.html?_nkw=x", false},
       {"ftp://www.ebay.com/sch/i.html", false},
+      {"javascript:alert(1)//www.ebay.com/sch/i.html", false},
       {"https://www.ebay.com/itm/12345", false},
       {"https://www.ebay.com/sch//i.html", false},
-      {"https://www.ebay.com.evil.example/sch/i.html", false},
-      {"https://www.ebay.com@evil.example/sch/i.html", false},
-      {"https://notebay.com/sch/i.html", false},
       {"https://www.ebay.com/sch/i.html?_nkw=x and more", false},
       {"http://h/eb/eb.asp?v=1.0", false},
       {"http://h/eb/eb.aspx?v=1.0&encvar=x", false},
+      // Only ebay. and one of the site's country domains, bare or after one label.
+      {"https://ebay.evil.example/sch/i.html", false},
+      {"https://shop.ebay.attacker.com/sch/i.html", false},
+      {"https://ebay.co/sch/i.html", false},
+      {"https://a.b.ebay.com/sch/i.html", false},
+      {"https://www.ebay.com.evil.example/sch/i.html", false},
+      {"https://notebay.com/sch/i.html", false},
+      {"https://-x.ebay.com/sch/i.html", false},
+      {"https://www.ebay.comm/sch/i.html", false},
+      // Read as a browser reads it: "\" is "/", and what stands before "@" is
+      // user information, so these go to evil.example.
+      {"https://evil.example\\@www.ebay.com/sch/i.html", false},
+      {"https://www.ebay.com@evil.example/sch/i.html", false},
+      {"https://www.ebay.com:443@evil.example/sch/i.html", false},
+      {"https://evil.example?@www.ebay.com/sch/i.html", false},
+      {"https://evil.example#@www.ebay.com/sch/i.html", false},
+      {"https://www.ebay.com#@evil.example/sch/i.html", false},
+      {"https:///evil.example/www.ebay.com/sch/i.html", false},
+      // ... and these go to the site.
+      {"https://evil.example@www.ebay.com/sch/i.html", true},
+      {"https://www.ebay.com\\sch\\i.html?_nkw=x", true},
+      {"https:\\\\www.ebay.com/sch/i.html", true},
+      {"https:www.ebay.com/sch/i.html", true},
+      {"https://www.ebay.com/itm/../sch/./i.html", true},
+      {"https://www.ebay.com/sch/%2E%2e/itm/i.html", false},
+      {"http://h\\eb\\eb.asp?v=1.0&encvar=x", true},
+      {"http://h/eb/eb.asp#?v=1.0&encvar=x", false},
+      // A host a browser would decode or convert first, a port it refuses.
+      {"https://www.%65bay.com/sch/i.html", false},
+      {"https://www.ebay.com:65536/sch/i.html", false},
+      {"https://[::1]/eb/eb.asp?encvar=x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSearchAddress(c.text), c.address) << c.text;
 }
@@ -255,12 +294,31 @@ TEST(ReadBackTest, MalformedAddressesSayWhatIsWrong) {
       {"http://h/eb/eb.asp?v=1.0", "no encvar"},
       {"http://h/eb/eb.asp?v=9&encvar=SF%7Cx", "version “9”"},
       {"http://h/eb/eb.asp?v=1.0&encvar=SI%7Cx", "category id “x”"},
+      {"https://evil.example\\@www.ebay.com/sch/i.html?_nkw=x", "neither"},
   };
   for (const auto& c : cases) {
     const auto read = ReadBackAddress(c.address);
     EXPECT_FALSE(read) << c.address;
     EXPECT_NE(read.error.find(c.words), std::string::npos) << c.address << " -> " << read.error;
   }
+}
+
+TEST(ReadBackTest, AddressesOver64KiBAreRefusedUnread) {
+  const std::string head = "https://www.ebay.com/sch/i.html?_nkw=x&";
+  // Filled up to the limit with parameters the form lacks.
+  std::string address = head;
+  for (int i = 0; address.size() < kMaxAddressBytes - 10; ++i) address += "f" + std::to_string(i) + "=1&";
+  address.resize(kMaxAddressBytes, 'z');
+  const auto atLimit = ReadBackAddress("  " + address + " ");
+  ASSERT_TRUE(atLimit) << atLimit.error;
+  EXPECT_EQ(atLimit.value->criteria.phrase, "x");
+  EXPECT_GT(atLimit.value->leftOut.size(), 5000U);
+
+  address += "z";
+  EXPECT_TRUE(IsSearchAddress(address));  // so a paste of it is answered
+  const auto over = ReadBackAddress(address);
+  EXPECT_FALSE(over);
+  EXPECT_EQ(over.error, "This address is 65 KiB long; Velora reads search addresses of at most 64 KiB.");
 }
 
 }  // namespace
