@@ -709,6 +709,38 @@ TEST_F(ShopTest, SaveUnderTheLoadedNameRewritesItsOwnSection) {
   EXPECT_EQ(Keys("200637954"), std::vector<std::string>{});
 }
 
+TEST_F(ShopTest, APastedAddressClearsTheLoadedName) {
+  WriteFile(kThreeSearches);
+  form_->Command_Load_Click();
+  W<QListWidget>("ListLoadOptions")->setCurrentRow(1);  // Alpha, section 100
+  form_->Command_LoadEdit_Click();
+  auto* phrase = W<QLineEdit>("Text_SearchTerms");
+  auto* loaded = W<QLabel>("Label_LoadedOptionName");
+
+  // An address that cannot be read changes nothing, the loaded name included.
+  const std::string tooLong = "https://www.ebay.com/sch/i.html?_nkw=" + std::string(70000, 'x');
+  QGuiApplication::clipboard()->setText(QString::fromStdString(tooLong));
+  phrase->selectAll();
+  phrase->paste();
+  ASSERT_EQ(messages_.shown.size(), 1U);
+  EXPECT_NE(messages_.shown[0].text.find("69 KiB long"), std::string::npos) << messages_.shown[0].text;
+  EXPECT_EQ(loaded->text(), "Alpha");
+
+  // One that is read puts another search on the form: no name is proposed,
+  // and the proposal saves nothing over Alpha.
+  QGuiApplication::clipboard()->setText("https://www.ebay.com/sch/i.html?_nkw=pasted+lamp&LH_BIN=1");
+  phrase->selectAll();
+  phrase->paste();
+  EXPECT_EQ(phrase->text(), "pasted lamp");
+  EXPECT_EQ(loaded->text(), "");
+  input_.answers = {""};
+  form_->Command_Save_Click();
+  EXPECT_EQ(input_.asked.at(0).proposed, "");
+  EXPECT_EQ(Read("SavedSearches", "Alpha"), "100");
+  EXPECT_EQ(Read("100", "SF"), "alpha phrase");
+  EXPECT_EQ(Read("100", "AT"), "2");
+}
+
 TEST_F(ShopTest, SaveUnderAnotherNameMakesANewSection) {
   // Another letter case is another name; an existing name that is not the
   // loaded one is pointed at a new section and its old section stays.
@@ -1235,7 +1267,7 @@ TEST_F(ShopTest, AnAddressPastedAsTheWholePhraseFillsTheForm) {
   EXPECT_EQ(phrase->text(), "lamp");
   ASSERT_EQ(messages_.shown.size(), 1U);
   EXPECT_EQ(messages_.shown[0].style, 64);
-  EXPECT_NE(messages_.shown[0].text.find("\r\n- the site's sort order “12”"), std::string::npos);
+  EXPECT_NE(messages_.shown[0].text.find("\r\n- the site's sort order “Best Match”"), std::string::npos);
   EXPECT_NE(messages_.shown[0].text.find("\r\n- sold items only"), std::string::npos);
 }
 
