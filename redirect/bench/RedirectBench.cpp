@@ -3,6 +3,7 @@
 // and reading an address back. Reports only.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "redirect/Redirect.h"
@@ -35,6 +36,56 @@ void BM_ReadBackRedirect(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadBackAddress(kRedirect, settings));
 }
 BENCHMARK(BM_ReadBackRedirect);
+
+// A pasted address of N parameters the form lacks, each named once: every
+// one is looked up among those kept and listed as left out. Up to the 64 KiB
+// that an address may have.
+std::string ManyParameters(std::int64_t count, bool repeated) {
+  std::string address = "https://www.ebay.com/sch/i.html?_nkw=x";
+  for (std::int64_t i = 0; i < count; ++i) address += repeated ? "&f=1" : "&f" + std::to_string(i) + "=1";
+  return address;
+}
+
+void BM_ReadBackManyParameters(benchmark::State& state) {
+  const Settings settings;
+  const std::string address = ManyParameters(state.range(0), false);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBackAddress(address, settings));
+  state.SetComplexityN(state.range(0));
+  state.counters["bytes"] = static_cast<double>(address.size());
+}
+BENCHMARK(BM_ReadBackManyParameters)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(7000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadBackRepeatedParameter(benchmark::State& state) {
+  const Settings settings;
+  const std::string address = ManyParameters(state.range(0), true);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadBackAddress(address, settings));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadBackRepeatedParameter)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+// The paste of the report: 80,000 parameters, far over 64 KiB, refused unread.
+void BM_ReadBack80000Parameters(benchmark::State& state) {
+  const Settings settings;
+  const std::string address = ManyParameters(80000, false);
+  for (auto _ : state) {
+    IsSearchAddress(address);
+    benchmark::DoNotOptimize(ReadBackAddress(address, settings));
+  }
+  state.counters["bytes"] = static_cast<double>(address.size());
+}
+BENCHMARK(BM_ReadBack80000Parameters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
