@@ -49,7 +49,7 @@ e2e_assert_eq "$back" "${address}&LH_AvailTo=1&_saact=15&_ipg=60" "redirect addr
 # hold is noted on stderr and the address still printed.
 out=$(VELORA_REDIRECT_HOST= "$exe" --print-url "${site}_nkw=red+shoes&_sacat=20081&_sop=12&LH_AvailTo=1&_saact=2&LH_Sold=1" 2>"$E2E_ROOT/out/stderr")
 e2e_assert_eq "$out" "${site}_nkw=red+shoes&_sacat=20081&LH_AvailTo=1&_saact=2&_ipg=60" "location from the address"
-grep -q "left out the site's sort order “12”" "$E2E_ROOT/out/stderr" || e2e_fail "no note of _sop=12"
+grep -q "left out the site's sort order “Best Match”" "$E2E_ROOT/out/stderr" || e2e_fail "no note of _sop=12"
 grep -q "left out sold items only" "$E2E_ROOT/out/stderr" || e2e_fail "no note of LH_Sold"
 
 # An address that cannot be read: why, on stderr, status 1.
