@@ -13,9 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/HelpChannel.h"
 #include "platform/Browser.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Files.h"
+#include "platform/HelpChannel.h"
 #include "platform/Module_IEWindows.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Gio.h"
@@ -70,9 +71,15 @@ class LinuxBrowserPrimitives final : public IBrowserPrimitives {
 
   std::optional<DesktopEntryFile> DefaultBrowserEntry() override {
     const auto handler = gio::DefaultHandler("x-scheme-handler/http");
-    if (!handler || handler->desktopFile.empty()) return std::nullopt;
+    if (!handler) return std::nullopt;
     DesktopEntryFile entry{handler->desktopFile, {}};
-    if (files::ReadRegularFile(entry.path, entry.text) != files::ReadResult::Ok) return std::nullopt;
+    if (!entry.path.empty() && files::ReadRegularFile(entry.path, entry.text) == files::ReadResult::Ok)
+      return entry;
+    // GLib read it a moment ago; its Exec line still tells how the browser
+    // runs, which its first word alone does not (a wrapper, a shell).
+    if (handler->commandLine.empty()) return std::nullopt;
+    entry.text =
+        "[Desktop Entry]\nType=Application\nExec=" + desktop_entry::EscapeValue(handler->commandLine) + "\n";
     return entry;
   }
 
