@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -93,19 +94,26 @@ class TempHomeTest : public ::testing::Test {
     ::chmod(shared.c_str(), 01777);
     return shared;
   }
-  // Writes an executable file as the user nobody, making its folders.
-  static bool PlantAsAnotherUser(const std::string& path, const std::string& text) {
+  // Runs body in a child process as the user nobody; true when it returned
+  // true there.
+  static bool AsAnotherUser(const std::function<bool()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       constexpr uid_t kNobody = 65534;
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-      { std::ofstream(path, std::ios::binary) << text; }
-      ::_exit(::chmod(path.c_str(), 0755) == 0 ? 0 : 1);
+      ::_exit(body() ? 0 : 1);
     }
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // Writes an executable file as the user nobody, making its folders.
+  static bool PlantAsAnotherUser(const std::string& path, const std::string& text) {
+    return AsAnotherUser([&] {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      { std::ofstream(path, std::ios::binary) << text; }
+      return ::chmod(path.c_str(), 0755) == 0;
+    });
   }
 
   ScopedEnv env;
