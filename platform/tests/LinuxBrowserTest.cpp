@@ -152,6 +152,14 @@ TEST_F(LinuxBrowserTest, NewWindowOfAFamilyBrowserAddsItsOption) {
   EXPECT_EQ(Calls(1), std::vector<std::string>{"firefox <--new-window> <" + address + ">"});
 }
 
+TEST_F(LinuxBrowserTest, NewWindowBehindAWrapperThatCannotStartIsAFailure) {
+  // nice starts, but the browser it names is nowhere: nothing opens.
+  Entry("velora-missing.desktop", "Exec=nice waterfox %u\n");
+  Handler("velora-missing.desktop");
+  EXPECT_EQ(Open(address, true), "failed");
+  EXPECT_EQ(Calls(0), std::vector<std::string>{});
+}
+
 TEST_F(LinuxBrowserTest, NewWindowThroughTheEntrysAction) {
   Handler("velora-actions.desktop");
   EXPECT_EQ(Open(address, true), "opened");
