@@ -97,7 +97,8 @@ int MainWindow(app::MainWindowCall& call) {
   context.messages = nullptr;
   context.input = nullptr;
   context.clock = nullptr;
-  return status;
+  // A search the browser could not take ends the program as a failure.
+  return status == 0 && form.BrowserFailed() ? 1 : status;
 }
 
 int MessageBox(const search::Message& message, const char* program) {

@@ -37,7 +37,8 @@ class IBrowserPrimitives {
 
   // Starts a command line (argv[0] a path, or a name looked up on PATH),
   // never through a shell. Returns its task id; raises ShellError when the
-  // program cannot be started.
+  // program cannot be started (a wrapper whose own program cannot be counts
+  // too, where the system can tell).
   virtual std::int64_t StartProgram(const std::vector<std::string>& argv, std::int32_t windowStyle) = 0;
 
   // The desktop entry of the default handler of http addresses; nullopt when

@@ -12,9 +12,11 @@
 
 namespace velora::platform::help_channel {
 
-// $XDG_RUNTIME_DIR when it is an absolute folder of ours that only we can
-// enter; else /tmp/velora-UID, made mode 0700 when missing and used only when
-// it is a real folder of ours with that mode. Empty when neither holds.
+// The first that is a real folder of ours with mode 0700 (checked with
+// lstat, after making it when missing): $XDG_RUNTIME_DIR; $TMPDIR (else
+// /tmp) + "/velora-UID"; the cache folder ($XDG_CACHE_HOME, else ~/.cache) +
+// "/velora-help". Another user who takes the shared one first only moves us
+// to the cache folder. Empty when none holds.
 std::string Folder();
 std::string SocketPath();  // Folder() + "/velora-help.socket", or ""
 std::string LockPath();    // Folder() + "/velora-help.lock", or ""
@@ -27,8 +29,9 @@ inline constexpr const char* kAnswerOk = "ok\n";
 bool AskRunningViewer();
 
 // Takes the viewer lock without waiting: a descriptor to keep open for as
-// long as the viewer runs, or -1 when another viewer holds it (or there is no
-// folder for it).
+// long as the viewer runs, or -1 when another viewer holds it. With no
+// folder at all there is no one to share with: a descriptor all the same, so
+// that the viewer shows itself without waiting for another.
 int TakeViewerLock();
 
 // Listens on SocketPath(), replacing the socket file a viewer that ended left

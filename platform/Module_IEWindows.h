@@ -2,8 +2,8 @@
 // Without a new window the address goes to the registered handler. With one,
 // the default browser is asked for a window of its own: its desktop entry's
 // new-window action, or its family's "--new-window" option (NewWindow.h).
-// A browser that takes neither is started with the address, and one run
-// through a wrapper gets the address through the handler.
+// Any other browser gets the address through the handler; only where there
+// is no desktop entry is the browser's program started with the address.
 #pragma once
 
 #include <cstdint>

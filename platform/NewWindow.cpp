@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "base/Text.h"
 #include "platform/DesktopEntry.h"
@@ -14,13 +15,34 @@ constexpr std::array<std::string_view, 13> kFamilies{
     "chromium",         "google-chrome", "brave",    "vivaldi", "microsoft-edge", "opera",  // Chromium kind
     "chromium-browser", "brave-browser", "epiphany"};                                       // and Epiphany
 
-// Wrappers whose Exec names another program to run; the place of a browser
-// option on their command line is theirs to decide.
-constexpr std::array<std::string_view, 2> kWrappers{"env", "flatpak"};
-
 std::string_view BaseName(std::string_view path) {
   const auto slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool IsOption(const std::string& word) {
+  return word.size() > 1 && word.front() == '-';
+}
+
+// Passes the options of a wrapper from argv[i] on; `withValue` are the ones
+// whose value is the next word. False at an option that changes how the rest
+// is read (env -S), after which nothing can be told.
+bool SkipOptions(const std::vector<std::string>& argv, std::size_t& i,
+                 std::initializer_list<std::string_view> withValue,
+                 std::initializer_list<std::string_view> unreadable = {}) {
+  while (i < argv.size() && IsOption(argv[i])) {
+    const std::string& word = argv[i];
+    if (word == "--") {
+      ++i;
+      return true;
+    }
+    for (const std::string_view bad : unreadable) {
+      if (word.rfind(bad, 0) == 0) return false;
+    }
+    const bool separate = std::find(withValue.begin(), withValue.end(), word) != withValue.end();
+    i += separate ? 2 : 1;
+  }
+  return true;
 }
 
 bool TakesAddress(const std::string& exec) {
@@ -186,8 +208,63 @@ std::vector<std::string> ExpandExec(const std::string& exec, const Entry& entry,
   return argv;
 }
 
+Wrapped ProgramBehindWrappers(const std::vector<std::string>& argv) {
+  std::size_t i = 0;
+  while (i < argv.size()) {
+    const std::string_view program = BaseName(argv[i]);
+    if (program == "env") {
+      ++i;
+      for (;;) {
+        if (!SkipOptions(argv, i, {"-u", "--unset", "-C", "--chdir"}, {"-S", "--split-string"})) return {};
+        if (i < argv.size() && argv[i].find('=') != std::string::npos) {
+          ++i;  // NAME=VALUE
+          continue;
+        }
+        break;
+      }
+    } else if (program == "nice") {
+      ++i;
+      if (!SkipOptions(argv, i, {"-n", "--adjustment"})) return {};
+    } else if (program == "firejail") {
+      ++i;
+      if (!SkipOptions(argv, i, {})) return {};
+    } else if (program == "torsocks") {
+      ++i;
+      if (!SkipOptions(argv, i, {"-u", "--user", "-p", "--pass", "-a", "--address", "-P", "--port"}))
+        return {};
+    } else if (program == "flatpak" || program == "snap") {
+      // They run an application by its id, not a program by its name.
+      if (i + 1 >= argv.size() || argv[i + 1] != "run") return {};
+      i += 2;
+      std::string command;
+      while (i < argv.size() && IsOption(argv[i]) && argv[i] != "--") {
+        if (argv[i].rfind("--command=", 0) == 0) command = argv[i].substr(10);
+        ++i;
+      }
+      if (i < argv.size() && argv[i] == "--") ++i;
+      if (i >= argv.size()) return {};
+      std::string name;
+      if (!command.empty()) {
+        name = std::string(BaseName(command));
+      } else if (program == "flatpak") {
+        // org.mozilla.firefox, org.chromium.Chromium
+        const std::string& id = argv[i];
+        name = AsciiLower(id.substr(id.rfind('.') == std::string::npos ? 0 : id.rfind('.') + 1));
+      } else {
+        name = argv[i].substr(0, argv[i].find('.'));  // firefox, or firefox.app
+      }
+      return {static_cast<int>(i), name};
+    } else {
+      return {static_cast<int>(i), std::string(program)};
+    }
+  }
+  return {};
+}
+
 Plan PlanNewWindow(const Entry& entry, const std::string& address) {
   Plan plan;
+  // Without an entry the program is all we know of the browser.
+  if (entry.exec.empty()) return plan;
   int addressAt = -1;
   if (!entry.newWindowExec.empty() && TakesAddress(entry.newWindowExec)) {
     plan.argv = ExpandExec(entry.newWindowExec, entry, address, addressAt);
@@ -196,20 +273,24 @@ Plan PlanNewWindow(const Entry& entry, const std::string& address) {
       return plan;
     }
   }
+  plan.way = Way::DefaultHandler;
+  plan.argv.clear();
   std::vector<std::string> argv = ExpandExec(entry.exec, entry, address, addressAt);
-  if (argv.empty()) return plan;
-  const std::string_view program = BaseName(argv.front());
-  if (std::find(kWrappers.begin(), kWrappers.end(), program) != kWrappers.end()) {
-    plan.way = Way::DefaultHandler;
-    return plan;
-  }
-  if (!IsNewWindowFamily(program)) return plan;
-  const bool hasOption = std::find(argv.begin() + 1, argv.end(), "--new-window") != argv.end();
+  const Wrapped browser = ProgramBehindWrappers(argv);
+  if (browser.index < 0 || !IsNewWindowFamily(browser.name)) return plan;
+  // The address must be the browser's own argument, not a wrapper's.
+  if (addressAt >= 0 && addressAt <= browser.index) return plan;
+  const auto from = argv.begin() + browser.index + 1;
+  const bool hasOption = std::find(from, argv.end(), "--new-window") != argv.end();
   if (addressAt < 0) {
     if (!hasOption) argv.emplace_back("--new-window");
     argv.push_back(address);
   } else if (!hasOption) {
-    argv.insert(argv.begin() + addressAt, "--new-window");
+    // flatpak forwards the words between "@@u" and "@@" as addresses: the
+    // option goes in front of that group.
+    int at = addressAt;
+    if (at - 1 > browser.index && (argv[at - 1] == "@@u" || argv[at - 1] == "@@")) --at;
+    argv.insert(argv.begin() + at, "--new-window");
   }
   plan.way = Way::Command;
   plan.argv = std::move(argv);

@@ -2,13 +2,17 @@
 // desktop entry alone. Pure: the caller reads the entry and starts the result.
 //
 // In order:
-//   1. the entry's own "new-window" action, when its Exec takes an address;
-//   2. a browser of a known family (Firefox, Chromium and Epiphany kinds):
-//      the entry's Exec, its own arguments kept, with "--new-window" added
-//      before the address;
-//   3. an Exec behind a wrapper (env, flatpak run): the new-window option
-//      cannot be placed reliably, so the address goes to the default handler;
-//   4. any other browser: started with the address as its argument.
+//   1. the entry's own "new-window" action, when its Exec takes an address:
+//      that Exec by the desktop-entry rules, the address one argument;
+//   2. a browser of a known family (Firefox, Chromium and Epiphany kinds),
+//      also behind the wrappers env, nice, firejail, torsocks, flatpak run
+//      and snap run: the entry's Exec by the same rules, its own arguments
+//      kept, with "--new-window" right before the address;
+//   3. any other entry (another browser, a shell command, a wrapper we do not
+//      know): the address goes to the default handler, which runs the entry
+//      by its own rules;
+//   4. no entry at all (a system without desktop entries): the browser's
+//      program is started with the address as its argument.
 // Browsers started with an address open a tab in their running window, so
 // only 1 and 2 give a window of its own.
 #pragma once
@@ -46,6 +50,15 @@ Plan PlanNewWindow(const Entry& entry, const std::string& address);
 // True for the program names of the browser families that take
 // "--new-window" (firefox, firefox-esr, google-chrome-stable, ...).
 bool IsNewWindowFamily(std::string_view programName);
+
+// The program a command line runs once the known wrappers in front of it are
+// passed: its index in argv and the name to judge it by (for flatpak and
+// snap, the application they run). -1 when it cannot be told.
+struct Wrapped {
+  int index = -1;
+  std::string name;
+};
+Wrapped ProgramBehindWrappers(const std::vector<std::string>& argv);
 
 // An Exec value split by the quoting rules with its field codes filled in:
 // %u %U %f %F by the address (the first of them only), %i by "--icon" and

@@ -410,6 +410,7 @@ void Form_Shop::Command_Search_Click() {
   const std::optional<std::string> address = launch::SearchAddress(criteria, Ini(), context_);
   const bool opened = address && context_.browser && context_.browser->OpenInBrowser(*address, criteria.newWindow);
   if (!opened) {
+    browserFailed_ = true;
     const search::Message m = search::BrowserFailedMessage();
     Message(m.text, m.style, m.title);
   }

@@ -48,6 +48,10 @@ class Form_Shop final : public QWidget {
   // was, when no search can be read from it.
   bool ReadSearchAddress(const std::string& address);
 
+  // True once a search could not be handed to the browser: the program then
+  // ends with status 1.
+  bool BrowserFailed() const { return browserFailed_; }
+
   // Handlers (public so start-up and tests can run them).
   void Command_Search_Click();
   void Command_Save_Click();
@@ -106,6 +110,7 @@ class Form_Shop final : public QWidget {
   std::unique_ptr<storage::cInifile> ini_;
   QPushButton* defaultButton_ = nullptr;
   bool placed_ = false;
+  bool browserFailed_ = false;
 };
 
 }  // namespace velora::ui

@@ -2,20 +2,24 @@
 //   open request        an address: GLib's launcher, then xdg-open, then
 //                       $BROWSER (Opener.h); a program path: started with the
 //                       address as its one argument. Never through a shell
-//   program start       posix_spawn; the task id is the process id
+//   program start       posix_spawn by full path; the task id is the process
+//                       id; one that ends at once with a failure was not started
 //   desktop window      none: requests here carry no owner
 //   default browser     GLib's default handler of x-scheme-handler/http
 #include "platform/BrowserPrimitives.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "platform/HelpChannel.h"
 #include "platform/Browser.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Files.h"
+#include "platform/HelpChannel.h"
 #include "platform/Module_IEWindows.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Gio.h"
@@ -24,6 +28,9 @@
 
 namespace velora::platform {
 namespace {
+
+// How long a started browser is watched for a failure.
+constexpr std::chrono::milliseconds kFailureWindow(1000);
 
 // Result codes in the manner of the call they stand in for.
 constexpr std::int32_t kSuccess = 33;
@@ -57,12 +64,17 @@ class LinuxBrowserPrimitives final : public IBrowserPrimitives {
   WindowHandle GetDesktopWindow() override { return 0; }
 
   std::int64_t StartProgram(const std::vector<std::string>& argv, std::int32_t) override {
+    const std::string name = argv.empty() ? std::string() : argv.front();
     const pid_t pid = spawn::Start(argv, true, false);
-    if (pid <= 0) {
-      const std::string name = argv.empty() ? std::string() : argv.front();
-      throw ShellError("File not found: " + name + " (" + std::strerror(-pid) + ")", "Shell");
+    if (pid <= 0) throw ShellError("File not found: " + name + " (" + std::strerror(-pid) + ")", "Shell");
+    // A wrapper (nice, env, firejail) starts even when the browser behind it
+    // cannot; it then ends at once with a failure, which is watched for as
+    // with the openers. A browser that hands the address to its running
+    // copy ends at once with success; one that stays has started.
+    int status = 0;
+    if (spawn::WaitBounded(pid, kFailureWindow, status) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      throw ShellError("Not started: " + name + " ended with a failure", "Shell");
     }
-    spawn::ReapLater(pid);
     // The caller reads ids below 32 as failure; a process id can be that
     // small in a fresh PID namespace, and the start did succeed.
     return pid < 33 ? 33 : pid;
@@ -70,9 +82,15 @@ class LinuxBrowserPrimitives final : public IBrowserPrimitives {
 
   std::optional<DesktopEntryFile> DefaultBrowserEntry() override {
     const auto handler = gio::DefaultHandler("x-scheme-handler/http");
-    if (!handler || handler->desktopFile.empty()) return std::nullopt;
+    if (!handler) return std::nullopt;
     DesktopEntryFile entry{handler->desktopFile, {}};
-    if (files::ReadRegularFile(entry.path, entry.text) != files::ReadResult::Ok) return std::nullopt;
+    if (!entry.path.empty() && files::ReadRegularFile(entry.path, entry.text) == files::ReadResult::Ok)
+      return entry;
+    // GLib read it a moment ago; its Exec line still tells how the browser
+    // runs, which its first word alone does not (a wrapper, a shell).
+    if (handler->commandLine.empty()) return std::nullopt;
+    entry.text =
+        "[Desktop Entry]\nType=Application\nExec=" + desktop_entry::EscapeValue(handler->commandLine) + "\n";
     return entry;
   }
 

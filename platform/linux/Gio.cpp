@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/linux/Spawn.h"
+
 namespace velora::platform::gio {
 namespace {
 
@@ -79,11 +81,42 @@ class NoBusAutolaunch {
   bool set_ = false;
 };
 
+// GLib looks programs up on PATH as execvp does, where an empty entry (or
+// "." when PATH is unset) means the current folder: a program planted there
+// would run as the browser. While GLib reads and launches the handler, PATH
+// holds only absolute folders; the launched browser gets that PATH too.
+class AbsolutePath {
+ public:
+  AbsolutePath() {
+    const char* path = std::getenv("PATH");
+    const std::string safe = spawn::SearchPath();
+    if (path != nullptr && safe == path) return;
+    if (path != nullptr) saved_ = path;
+    ::setenv("PATH", safe.c_str(), 1);
+    set_ = true;
+  }
+  ~AbsolutePath() {
+    if (!set_) return;
+    if (saved_) {
+      ::setenv("PATH", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+  AbsolutePath(const AbsolutePath&) = delete;
+  AbsolutePath& operator=(const AbsolutePath&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+  bool set_ = false;
+};
+
 }  // namespace
 
 std::optional<Handler> DefaultHandler(const std::string& contentType) {
   const Api* api = LoadApi();
   if (api == nullptr) return std::nullopt;
+  const AbsolutePath absolutePath;
   // TRUE: an http handler must take addresses, not only files.
   GAppInfo* info = api->getDefaultForType(contentType.c_str(), TRUE);
   if (info == nullptr) return std::nullopt;
@@ -104,6 +137,7 @@ bool LaunchDefaultForUri(const std::string& address, std::string& error) {
     error = "GLib's launcher (libgio-2.0) cannot be loaded";
     return false;
   }
+  const AbsolutePath absolutePath;
   GAppLaunchContext* context = api->newLaunchContext();
   // The context takes its copy of the environment now, before the bus
   // address below is touched, and hands that copy to the browser.

@@ -14,17 +14,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/Xdg.h"
+
 namespace velora::platform::help_channel {
 namespace {
 
 constexpr int kTimeoutMs = 2000;
+constexpr const char* kSocketName = "/velora-help.socket";
 
-// A folder of ours that no one else can enter or write: the socket and the
-// lock in it cannot be replaced or reached by another user.
+// A folder of ours, mode 0700, that the socket's path fits beside: the
+// socket and the lock in it cannot be replaced or reached by another user.
+// lstat, so that a link someone else put there is never followed.
 bool PrivateFolder(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 077) == 0;
+  return !path.empty() && path[0] == '/' &&
+         path.size() + std::strlen(kSocketName) < sizeof(sockaddr_un::sun_path) &&
+         ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 0777) == 0700;
+}
+
+// Makes path mode 0700 when missing and says whether it is then private.
+// Whatever was there before us (another user's folder, a link) is left as
+// it is and refused.
+bool MakePrivateFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);  // fails harmlessly when it is there
+  return PrivateFolder(path);
 }
 
 class Fd {
@@ -56,15 +70,23 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 
 std::string Folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && PrivateFolder(runtime)) return runtime;
-  const std::string fallback = "/tmp/velora-" + std::to_string(::geteuid());
-  ::mkdir(fallback.c_str(), 0700);  // fails harmlessly when it is there
-  return PrivateFolder(fallback) ? fallback : std::string();
+  if (runtime != nullptr && PrivateFolder(runtime)) return runtime;
+  // Without a runtime folder: one of ours in the shared temporary folder,
+  // which anyone can take first; then one in our own cache folder, which no
+  // one else can.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string temporary =
+      std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/velora-" + std::to_string(::geteuid());
+  if (MakePrivateFolder(temporary)) return temporary;
+  const std::string cache = xdg::CacheHome();
+  if (cache.empty() || cache[0] != '/' || xdg::MakeFolders(cache) != 0) return {};
+  const std::string own = cache + "/velora-help";
+  return MakePrivateFolder(own) ? own : std::string();
 }
 
 std::string SocketPath() {
   const std::string folder = Folder();
-  return folder.empty() ? folder : folder + "/velora-help.socket";
+  return folder.empty() ? folder : folder + kSocketName;
 }
 
 std::string LockPath() {
@@ -109,7 +131,9 @@ bool AskRunningViewer() {
 
 int TakeViewerLock() {
   const std::string path = LockPath();
-  if (path.empty()) return -1;
+  // No folder to meet in: no other viewer can be found or waited for, so
+  // this one runs on its own at once.
+  if (path.empty()) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -22,8 +22,8 @@ class ISteps {
  public:
   virtual ~ISteps() = default;
   virtual bool LaunchDefault(const std::string& address) = 0;
-  // Starts argv (argv[0] looked up on PATH) detached; false when it cannot
-  // be started or exits non-zero within the bound.
+  // Starts argv (argv[0] looked up in the absolute folders of PATH) detached;
+  // false when it cannot be started or exits non-zero within the bound.
   virtual bool StartChecked(const std::vector<std::string>& argv) = 0;
   virtual std::optional<std::string> Environment(const char* name) = 0;
 };

@@ -16,6 +16,10 @@ namespace velora::platform::spawn {
 
 pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet, bool onlyStdio) {
   if (argv.empty() || argv[0].empty()) return -ENOENT;
+  // The program is found here, once, and started by its full path:
+  // posix_spawnp would take an empty PATH entry for the current folder.
+  const std::string program = searchPath ? FindOnPath(argv[0]) : argv[0];
+  if (program.empty() || program[0] != '/') return -ENOENT;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -39,8 +43,7 @@ pid_t Start(const std::vector<std::string>& argv, bool searchPath, bool quiet, b
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  const int err = searchPath ? ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
-                             : ::posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  const int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   return err == 0 ? pid : -err;
@@ -74,23 +77,40 @@ void ReapLater(pid_t pid) {
   }
 }
 
+std::string SearchPath() {
+  const char* env = std::getenv("PATH");
+  const std::string path = (env != nullptr && *env != '\0') ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::string kept;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    start = end + 1;
+    // An empty entry would mean the current folder, a relative one a folder
+    // below it: never.
+    if (dir.empty() || dir[0] != '/') continue;
+    kept += (kept.empty() ? "" : ":") + dir;
+  }
+  return kept;
+}
+
 std::string FindOnPath(const std::string& name) {
   auto executable = [](const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
   };
   if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return executable(name) ? name : std::string();
-  const char* env = std::getenv("PATH");
-  const std::string path = (env != nullptr && *env != '\0') ? env : "/usr/local/bin:/usr/bin:/bin";
+  // A path is taken as it is only when it is absolute: a relative one would
+  // be found in whatever folder we happen to run in.
+  if (name.find('/') != std::string::npos) return name[0] == '/' && executable(name) ? name : std::string();
+  const std::string path = SearchPath();
   std::size_t start = 0;
-  while (start <= path.size()) {
+  while (start < path.size()) {
     std::size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
+    const std::string candidate = path.substr(start, end - start) + "/" + name;
     start = end + 1;
-    if (dir.empty()) continue;  // an empty entry would mean the current folder: never
-    const std::string candidate = dir + "/" + name;
     if (executable(candidate)) return candidate;
   }
   return {};

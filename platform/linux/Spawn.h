@@ -13,7 +13,8 @@
 
 namespace velora::platform::spawn {
 
-// argv[0] is a path, or with searchPath a name looked up on PATH. quiet
+// argv[0] is an absolute path, or with searchPath a name looked up on PATH
+// by FindOnPath (a relative path is never started). quiet
 // sends stdout and stderr to /dev/null. onlyStdio closes every other
 // descriptor in the child, for callers that hold pipes the child must not
 // keep open. Returns the pid, or -errno when the program cannot be started
@@ -27,8 +28,13 @@ bool WaitBounded(pid_t pid, std::chrono::milliseconds bound, int& status);
 // Reaps pid in the background whenever it ends.
 void ReapLater(pid_t pid);
 
-// The full path of an executable name on PATH (a name holding "/" is taken
-// as it is when it is an executable file); "" when there is none.
+// $PATH without its empty and relative entries (which name the current
+// folder or folders below it); the usual folders when PATH is unset or empty.
+std::string SearchPath();
+
+// The full path of an executable name on SearchPath() (a name holding "/"
+// is taken as it is when it is an absolute path to an executable file); ""
+// when there is none.
 std::string FindOnPath(const std::string& name);
 
 }  // namespace velora::platform::spawn

@@ -59,6 +59,13 @@ std::string DataHome() {
   return home.empty() ? "" : home + "/.local/share";
 }
 
+std::string CacheHome() {
+  std::string v = AbsoluteEnv("XDG_CACHE_HOME");
+  if (!v.empty()) return v;
+  const std::string home = Home();
+  return home.empty() ? "" : home + "/.cache";
+}
+
 std::vector<std::string> DataDirs() { return SplitDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
 
 int MakeFolders(const std::string& path) {

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Browser.h"
@@ -24,6 +27,26 @@ class HelpChannelTest : public test::TempHomeTest {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     env.Set("XDG_RUNTIME_DIR", runtime);
+    env.Set("TMPDIR", root + "/tmp");
+    std::filesystem::create_directories(root + "/tmp");
+  }
+  // One viewer takes the lock and listens; a Help press asks it.
+  static void ExpectOneViewerIsAsked() {
+    const int lock = help_channel::TakeViewerLock();
+    ASSERT_GE(lock, 0);
+    EXPECT_LT(help_channel::TakeViewerLock(), 0);
+    const int listening = help_channel::Listen();
+    ASSERT_GE(listening, 0);
+    bool served = false;
+    std::thread viewer([&] {
+      pollfd p{listening, POLLIN, 0};
+      if (::poll(&p, 1, 5000) == 1) served = help_channel::AcceptRequest(listening);
+    });
+    EXPECT_TRUE(help_channel::AskRunningViewer());
+    viewer.join();
+    EXPECT_TRUE(served);
+    ::close(listening);
+    ::close(lock);
   }
   std::string runtime;
 };
@@ -55,10 +78,81 @@ TEST_F(HelpChannelTest, ARunningViewerIsAskedAndOnlyOneHoldsTheLock) {
   ::close(again);
 }
 
-TEST_F(HelpChannelTest, AFolderOthersCanEnterIsNotUsed) {
-  std::filesystem::permissions(runtime, std::filesystem::perms::all);
-  EXPECT_NE(help_channel::Folder(), runtime);
-  EXPECT_EQ(help_channel::Folder().rfind("/tmp/velora-", 0), 0u);
+TEST_F(HelpChannelTest, ARuntimeFolderOthersCanEnterIsNotUsed) {
+  const std::string temporary = root + "/tmp/velora-" + std::to_string(::geteuid());
+  for (const auto mode :
+       {std::filesystem::perms::all, std::filesystem::perms(0750), std::filesystem::perms(0500)}) {
+    std::filesystem::permissions(runtime, mode);
+    EXPECT_EQ(help_channel::Folder(), temporary);
+  }
+  env.Unset("XDG_RUNTIME_DIR");
+  EXPECT_EQ(help_channel::Folder(), temporary);
+  EXPECT_EQ(std::filesystem::status(temporary).permissions(), std::filesystem::perms::owner_all);
+}
+
+// Another user takes our name in the shared temporary folder before us. The
+// help then meets in our own cache folder, at once and with one viewer.
+enum class Squat { OpenFolder, PrivateFolder, LinkToOurFolder, File };
+
+bool Take(Squat squat, const std::string& path, const std::string& ours) {
+  switch (squat) {
+    case Squat::OpenFolder:
+      return ::mkdir(path.c_str(), 0777) == 0 && ::chmod(path.c_str(), 0777) == 0;
+    case Squat::PrivateFolder:
+      return ::mkdir(path.c_str(), 0700) == 0;
+    case Squat::LinkToOurFolder:
+      return ::symlink(ours.c_str(), path.c_str()) == 0;
+    case Squat::File:
+      return ::close(::creat(path.c_str(), 0600)) == 0;
+  }
+  return false;
+}
+
+std::string SquatName(Squat squat) {
+  constexpr const char* kNames[] = {"OpenFolder", "PrivateFolder", "LinkToOurFolder", "File"};
+  return kNames[static_cast<int>(squat)];
+}
+
+void PrintTo(Squat squat, std::ostream* out) {
+  *out << SquatName(squat);
+}
+
+class SquattedFolderTest : public HelpChannelTest, public ::testing::WithParamInterface<Squat> {};
+
+TEST_P(SquattedFolderTest, TheCacheFolderIsUsedInstead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "taking a path as another user needs root";
+  const std::string shared = SharedFolder();
+  const std::string squatted = shared + "/velora-" + std::to_string(::geteuid());
+  const std::string ours = root + "/ours";  // a private folder of ours, for a link to point at
+  std::filesystem::create_directories(ours);
+  std::filesystem::permissions(ours, std::filesystem::perms::owner_all);
+  env.Unset("XDG_RUNTIME_DIR");
+  env.Set("TMPDIR", shared);
+  ASSERT_TRUE(AsAnotherUser([&] { return Take(GetParam(), squatted, ours); }));
+
+  const std::string cache = home + "/.cache/velora-help";
+  EXPECT_EQ(help_channel::Folder(), cache);
+  EXPECT_EQ(std::filesystem::status(cache).permissions(), std::filesystem::perms::owner_all);
+  ExpectOneViewerIsAsked();
+  EXPECT_TRUE(std::filesystem::is_empty(ours));
+}
+
+INSTANTIATE_TEST_SUITE_P(Squats, SquattedFolderTest,
+                         ::testing::Values(Squat::OpenFolder, Squat::PrivateFolder, Squat::LinkToOurFolder,
+                                           Squat::File),
+                         [](const auto& p) { return SquatName(p.param); });
+
+TEST_F(HelpChannelTest, WithoutAnyFolderTheViewerRunsAtOnceOnItsOwn) {
+  env.Unset("XDG_RUNTIME_DIR");
+  const std::string file = root + "/tmp/velora-" + std::to_string(::geteuid());
+  Write(file, "");
+  env.Set("XDG_CACHE_HOME", file);  // neither folder can be had
+  EXPECT_EQ(help_channel::Folder(), "");
+  EXPECT_FALSE(help_channel::AskRunningViewer());
+  const int lock = help_channel::TakeViewerLock();
+  EXPECT_GE(lock, 0);
+  EXPECT_LT(help_channel::Listen(), 0);
+  ::close(lock);
 }
 
 TEST_F(HelpChannelTest, StartsTheViewerDetachedAndNeverFailsLoudly) {

@@ -94,8 +94,10 @@ class LinuxBrowserTest : public test::TempHomeTest {
     ::waitpid(pid, &status, 0);
     return out;
   }
-  static std::string Open(const std::string& address, bool newWindow) {
+  // folder: where the program runs (its current folder), when not here.
+  static std::string Open(const std::string& address, bool newWindow, const std::string& folder = "") {
     return InChild([&] {
+      if (!folder.empty() && ::chdir(folder.c_str()) != 0) return std::string("chdir failed");
       auto shells = MakeLinuxShellFactory();
       auto launcher = MakeLinuxBrowserLauncher(*shells);
       return std::string(launcher->OpenInBrowser(address, newWindow) ? "opened" : "failed");
@@ -150,6 +152,14 @@ TEST_F(LinuxBrowserTest, NewWindowOfAFamilyBrowserAddsItsOption) {
   EXPECT_EQ(Calls(1), std::vector<std::string>{"firefox <--new-window> <" + address + ">"});
 }
 
+TEST_F(LinuxBrowserTest, NewWindowBehindAWrapperThatCannotStartIsAFailure) {
+  // nice starts, but the browser it names is nowhere: nothing opens.
+  Entry("velora-missing.desktop", "Exec=nice waterfox %u\n");
+  Handler("velora-missing.desktop");
+  EXPECT_EQ(Open(address, true), "failed");
+  EXPECT_EQ(Calls(0), std::vector<std::string>{});
+}
+
 TEST_F(LinuxBrowserTest, NewWindowThroughTheEntrysAction) {
   Handler("velora-actions.desktop");
   EXPECT_EQ(Open(address, true), "opened");
@@ -174,6 +184,66 @@ TEST_F(LinuxBrowserTest, WithoutAHandlerXdgOpenThenBrowser) {
   EXPECT_EQ(Open(address, false), "failed");
   EXPECT_EQ(Open(address, true), "failed");
   EXPECT_EQ(Calls(2), (std::vector<std::string>{"xdg-open <" + address + ">", "xdg-open <" + address + ">"}));
+}
+
+// Another user plants programs where the launcher might look for them: at
+// the address taken as a relative path (what `nice ADDRESS` would run), and
+// as the handler's program and xdg-open in the current folder. Neither may run, and the browser behind a
+// wrapper gets the address after its new-window option.
+class PlantedProgramTest : public LinuxBrowserTest {
+ protected:
+  void SetUp() override {
+    LinuxBrowserTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "planting a file as another user needs root";
+    shared = SharedFolder();
+    const std::string planted = "#!/bin/sh\necho planted >> '" + log + "'\n";
+    for (const std::string& path : {shared + "/" + address, shared + "/xdg-open", shared + "/rel/xdg-open",
+                                    shared + "/web-browser", shared + "/rel/web-browser"}) {
+      ASSERT_TRUE(PlantAsAnotherUser(path, planted)) << path;
+    }
+  }
+  std::string shared;
+};
+
+struct WrappedEntry {
+  const char* name;
+  std::string exec;
+  std::string call;  // what the browser was started with; "" for the address alone
+};
+
+void PrintTo(const WrappedEntry& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WrappedBrowserTable : public PlantedProgramTest, public ::testing::WithParamInterface<WrappedEntry> {};
+
+TEST_P(WrappedBrowserTable, TheBrowserGetsTheAddressAndNothingPlantedRuns) {
+  const WrappedEntry& c = GetParam();
+  Entry("velora-wrapped.desktop", "Exec=" + c.exec + "\n");
+  Handler("velora-wrapped.desktop");
+  EXPECT_EQ(Open(address, true, shared), "opened");
+  EXPECT_EQ(Calls(1), std::vector<std::string>{c.call + " <" + address + ">"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exec, WrappedBrowserTable,
+    ::testing::Values(WrappedEntry{"Nice", "nice firefox %u", "firefox <--new-window>"},
+                      WrappedEntry{"EnvNice", "env A=1 nice -n 1 firefox %U", "firefox <--new-window>"},
+                      // Not a browser we know: the handler runs the entry.
+                      WrappedEntry{"ShellCommand",
+                                   "sh -c \"exec record-browser --via-shell \\\\\"$1\\\\\"\" sh %u",
+                                   "record-browser <--via-shell>"},
+                      WrappedEntry{"WrappedOther", "nice record-browser %u", "record-browser"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PlantedProgramTest, EmptyAndRelativePathEntriesAreNeverSearched) {
+  // The handler's program and xdg-open exist only where such entries point:
+  // GLib finds no handler, and our own xdg-open is the one that runs.
+  Entry("velora-planted.desktop", "Exec=web-browser %u\n");
+  Handler("velora-planted.desktop");
+  env.Set("PATH", ":rel:" + bin + ":/usr/bin:/bin:");
+  EXPECT_EQ(Open(address, false, shared), "failed");
+  EXPECT_EQ(Calls(1), std::vector<std::string>{"xdg-open <" + address + ">"});
 }
 
 }  // namespace

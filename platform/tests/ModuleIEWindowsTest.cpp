@@ -51,9 +51,9 @@ TEST_F(ModuleIEWindowsTest, ResultCodeAbove32IsSuccess) {
   for (auto [code, expected] : {std::pair{32, false}, std::pair{33, true}, std::pair{2, false}}) {
     system.shellResult = code;
     EXPECT_EQ(module.OpenInBrowser(kAddress, false), expected) << code;
-    SetBrowser("/opt/other/browser %U");  // started with the address
+    SetBrowser("/opt/other/browser %U");  // another browser: the handler
     EXPECT_EQ(module.OpenInBrowser(kAddress, true), expected) << code;
-    SetBrowser("env A=1 /usr/bin/chromium %U");  // a wrapper: the handler
+    system.entry.reset();  // no entry: the program started with the address
     EXPECT_EQ(module.OpenInBrowser(kAddress, true), expected) << code;
     shells.state.registry.clear();
     system.entry.reset();
@@ -86,14 +86,32 @@ TEST_F(ModuleIEWindowsTest, DefaultBrowserIsTheUnquotedFirstWordOnPath) {
   EXPECT_EQ(shells.state.reads.back(), Module_IEWindows::kBrowserCommandKey);
 }
 
-TEST_F(ModuleIEWindowsTest, OtherBrowserGetsOneRequestWithTheAddressAsParameter) {
-  SetBrowser("\"/opt/Web Browser/browser\" %U");
+TEST_F(ModuleIEWindowsTest, OtherBrowsersAndWrappedCommandsGoToTheHandler) {
+  // The program's path with the address as its argument would start
+  // `nice ADDRESS` or `sh ADDRESS`: the handler runs the entry by its rules.
+  system.programs["nice"] = "/usr/bin/nice";
+  system.programs["sh"] = "/bin/sh";
+  for (const char* exec :
+       {"\"/opt/Web Browser/browser\" %U", "nice /opt/b/browser %u", "sh -c \"b \\\"$1\\\"\" sh %u"}) {
+    system.requests.clear();
+    SetBrowser(exec);
+    EXPECT_TRUE(module.OpenInBrowser(kAddress, true)) << exec;
+    EXPECT_TRUE(system.starts.empty()) << exec;
+    ASSERT_EQ(system.requests.size(), 1u) << exec;
+    EXPECT_EQ(system.requests[0].file, kAddress) << exec;
+    EXPECT_EQ(system.requests[0].parameters, "") << exec;
+    EXPECT_EQ(system.requests[0].showCommand, 3) << exec;
+  }
+}
+
+TEST_F(ModuleIEWindowsTest, WrappedFamilyBrowserGetsItsOptionBeforeTheAddress) {
+  system.programs["nice"] = "/usr/bin/nice";
+  SetBrowser("nice -n 5 firefox %u");
   EXPECT_TRUE(module.OpenInBrowser(kAddress, true));
-  EXPECT_TRUE(system.starts.empty());
-  ASSERT_EQ(system.requests.size(), 1u);
-  EXPECT_EQ(system.requests[0].file, "/opt/Web Browser/browser");
-  EXPECT_EQ(system.requests[0].parameters, kAddress);
-  EXPECT_EQ(system.requests[0].showCommand, 3);
+  EXPECT_TRUE(system.requests.empty());
+  ASSERT_EQ(system.starts.size(), 1u);
+  EXPECT_EQ(system.starts[0].argv,
+            (std::vector<std::string>{"nice", "-n", "5", "firefox", "--new-window", kAddress}));
 }
 
 TEST_F(ModuleIEWindowsTest, FamilyBrowserIsStartedWithItsNewWindowOption) {

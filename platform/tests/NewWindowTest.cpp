@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An action the entry does not list does not count.
         Case{"UnlistedAction",
              "Exec=/opt/b/b %u\n[Desktop Action new-window]\nExec=/opt/b/b --w %u\n",
-             Way::BrowserWithAddress,
+             Way::DefaultHandler,
              {}},
         // The families, with their own arguments kept and field codes filled.
         Case{"Chromium",
@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Icon=librewolf\nName=LibreWolf\nExec=librewolf %i --name %c %u\n",
              Way::Command,
              {"librewolf", "--icon", "librewolf", "--name", "LibreWolf", "--new-window", kAddress}},
+        Case{"FirefoxFileCodes", "Exec=firefox %F\n", Way::Command, {"firefox", "--new-window", kAddress}},
         Case{"EdgeDeprecatedCodes",
              "Exec=microsoft-edge-stable %d %U %F\n",
              Way::Command,
@@ -104,17 +105,59 @@ INSTANTIATE_TEST_SUITE_P(
              "Exec=\"/opt/My Apps/firefox\" \"--title=a \\\\\"b\\\\\"\" 100%% %u\n",
              Way::Command,
              {"/opt/My Apps/firefox", "--title=a \"b\"", "100%", "--new-window", kAddress}},
-        // Names that only look like a family.
-        Case{"NotAFamily", "Exec=firefoxy %u\n", Way::BrowserWithAddress, {}},
-        Case{"Other", "Exec=/usr/bin/falkon %u\n", Way::BrowserWithAddress, {}},
-        // Wrappers: the address goes to the default handler.
-        Case{"Env", "Exec=env MOZ_ENABLE_WAYLAND=1 firefox %u\n", Way::DefaultHandler, {}},
+        Case{"QuotedWrapperAndPath",
+             "Exec=\"/usr/bin/nice\" \"/opt/My Browsers/firefox\" %u\n",
+             Way::Command,
+             {"/usr/bin/nice", "/opt/My Browsers/firefox", "--new-window", kAddress}},
+        // Wrappers: the browser behind them is judged, and the option goes
+        // right before the address, never in front of the browser.
+        Case{"Nice",
+             "Exec=nice -n 10 firefox %u\n",
+             Way::Command,
+             {"nice", "-n", "10", "firefox", "--new-window", kAddress}},
+        Case{"Firejail",
+             "Exec=firejail --private=/tmp/x chromium %U\n",
+             Way::Command,
+             {"firejail", "--private=/tmp/x", "chromium", "--new-window", kAddress}},
+        Case{"Torsocks",
+             "Exec=torsocks -u me /usr/bin/firefox-esr %u\n",
+             Way::Command,
+             {"torsocks", "-u", "me", "/usr/bin/firefox-esr", "--new-window", kAddress}},
+        Case{"EnvNiceNested",
+             "Exec=env MOZ_ENABLE_WAYLAND=1 -u X nice firejail --net=none brave-browser %U\n",
+             Way::Command,
+             {"env", "MOZ_ENABLE_WAYLAND=1", "-u", "X", "nice", "firejail", "--net=none", "brave-browser",
+              "--new-window", kAddress}},
         Case{"Flatpak",
              "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=firefox --file-forwarding "
              "org.mozilla.firefox @@u %u @@\n",
+             Way::Command,
+             {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=firefox",
+              "--file-forwarding", "org.mozilla.firefox", "--new-window", "@@u", kAddress, "@@"}},
+        Case{"FlatpakById",
+             "Exec=flatpak run org.chromium.Chromium %U\n",
+             Way::Command,
+             {"flatpak", "run", "org.chromium.Chromium", "--new-window", kAddress}},
+        Case{"SnapRun",
+             "Exec=snap run chromium %U\n",
+             Way::Command,
+             {"snap", "run", "chromium", "--new-window", kAddress}},
+        // Everything else goes to the default handler, which runs the entry
+        // by its own rules: never "wrapper ADDRESS".
+        Case{"WrapperOfAnotherBrowser", "Exec=nice /usr/bin/falkon %u\n", Way::DefaultHandler, {}},
+        Case{"WrapperAlone", "Exec=nice %u\n", Way::DefaultHandler, {}},
+        Case{"AddressForTheWrapper", "Exec=env URL=%u firefox\n", Way::DefaultHandler, {}},
+        Case{"EnvSplitString", "Exec=env -S \"firefox -P x\" %u\n", Way::DefaultHandler, {}},
+        Case{"ShellWithAddressArgument",
+             "Exec=sh -c \"exec firefox \\\\\"$1\\\\\"\" sh %u\n",
              Way::DefaultHandler,
              {}},
-        // No entry at all.
+        Case{"ShellWithAddressInside", "Exec=sh -c \"firefox %u\"\n", Way::DefaultHandler, {}},
+        Case{"FlatpakWithoutRun", "Exec=flatpak org.mozilla.firefox %u\n", Way::DefaultHandler, {}},
+        // Names that only look like a family.
+        Case{"NotAFamily", "Exec=firefoxy %u\n", Way::DefaultHandler, {}},
+        Case{"Other", "Exec=/usr/bin/falkon %u\n", Way::DefaultHandler, {}},
+        // No entry at all: the browser's program is all there is.
         Case{"Empty", "", Way::BrowserWithAddress, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 

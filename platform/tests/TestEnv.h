@@ -2,13 +2,16 @@
 // temporary folder, and the environment is put back afterwards.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -79,6 +82,38 @@ class TempHomeTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+
+  // A folder every user may write in, as /tmp is: root + "/shared", mode
+  // 1777. Only root can let another user plant files in it, so the tests
+  // that need one skip themselves for anyone else.
+  std::string SharedFolder() {
+    const std::string shared = root + "/shared";
+    std::filesystem::create_directories(shared);
+    ::chmod(root.c_str(), 0711);
+    ::chmod(shared.c_str(), 01777);
+    return shared;
+  }
+  // Runs body in a child process as the user nobody; true when it returned
+  // true there.
+  static bool AsAnotherUser(const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+      ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // Writes an executable file as the user nobody, making its folders.
+  static bool PlantAsAnotherUser(const std::string& path, const std::string& text) {
+    return AsAnotherUser([&] {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      { std::ofstream(path, std::ios::binary) << text; }
+      return ::chmod(path.c_str(), 0755) == 0;
+    });
   }
 
   ScopedEnv env;

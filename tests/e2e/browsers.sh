@@ -121,14 +121,14 @@ INI
   e2e_start -sk9 1001
   e2e_wait_exit
   e2e_assert_eq "$E2E_STATUS" 0 "exit status of the unticked search"
-  browsers_wait_captured 'unticked+teapot'
+  browsers_wait_captured 'SF%7Cunticked+teapot'
   sleep 2  # a window would have been mapped with the page
   e2e_assert_eq "$(browsers_count_windows "$pattern")" "$before" "windows after the unticked search"
 
   e2e_start -sk9 1002
   e2e_wait_exit
   e2e_assert_eq "$E2E_STATUS" 0 "exit status of the ticked search"
-  browsers_wait_captured 'ticked+teapot' 
+  browsers_wait_captured 'SF%7Cticked+teapot'
   browsers_wait_windows "$pattern" $((before + 1))
   e2e_log "ticked search added a window: $((before + 1)) in all"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Debian's Firefox ESR as the default browser: a launcher's search with "open
-# results in a new browser window?" ticked adds a top-level Firefox window;
-# unticked it adds none. Pages come from a loopback capture server only.
+# Debian's Firefox ESR as the default browser, started by its menu entry
+# through a wrapper (nice): a launcher's search with "open results in a new
+# browser window?" ticked adds a top-level Firefox window; unticked it adds
+# none. Pages come from a loopback capture server only.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/browsers.sh"
@@ -41,6 +42,8 @@ user_pref("network.proxy.http_port", 9);
 user_pref("network.proxy.ssl", "127.0.0.1");
 user_pref("network.proxy.ssl_port", 9);
 PREFS
-browsers_register velora-test-firefox "/usr/bin/firefox-esr --profile $profile %u"
+# The wrapper's program is not the browser: the new window is asked of the
+# browser behind it, and the address never becomes the wrapper's command.
+browsers_register velora-test-firefox "nice /usr/bin/firefox-esr --profile $profile %u"
 browsers_scenario '"[Ff]irefox' /usr/bin/firefox-esr --profile "$profile"
 e2e_log "passed"

@@ -62,4 +62,18 @@ e2e_assert_eq "$expected" "${base}SF%7Cgreen+lamp%7CSTD%7C1%7CAT%7C2%7CSO%7C1%7C
 # recording browser is that command too.
 e2e_expect_opened "$expected" 3
 
+# A browser that cannot be started: the "Failed" message, then the program
+# ends with status 1, with and without a new window asked for.
+e2e_break_browser
+for nw in 0 1; do
+  sed -i "s/^NW=.*/NW=$nw/" "$E2E_OPTIONS"
+  e2e_start
+  e2e_wait_window "$title" >/dev/null
+  e2e_key Return
+  e2e_wait_window '^Failed$' >/dev/null
+  e2e_key Return
+  e2e_wait_exit
+  e2e_assert_eq "$E2E_STATUS" 1 "exit status when the browser could not be started (NW=$nw)"
+done
+
 e2e_log "passed"

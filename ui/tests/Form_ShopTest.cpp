@@ -562,6 +562,7 @@ TEST_F(ShopTest, SearchOpensTheAddressWithTheNewWindowFlag) {
     EXPECT_EQ(browser_.calls[0].newWindow, newWindow);
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->BrowserFailed());
     TearDown();
   }
   SetUp();
@@ -578,6 +579,7 @@ TEST_F(ShopTest, FailedBrowserShowsTheMessageWithoutTheWindowThenCloses) {
   EXPECT_EQ(messages_.shown[0].style, 16);
   EXPECT_FALSE(messages_.shown[0].windowVisible);
   EXPECT_EQ(log_, (std::vector<std::string>{"message Failed", "close"}));
+  EXPECT_TRUE(form_->BrowserFailed());
 }
 
 TEST_F(ShopTest, JumpPayPalAndCancel) {
