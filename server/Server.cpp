@@ -49,6 +49,10 @@ constexpr std::size_t kOutputKeep = 16 * 1024;
 // Access log bytes waiting for standard output; further lines are dropped
 // (and counted) until it takes them.
 constexpr std::size_t kLogQueueBytes = 1024 * 1024;
+// The log's writer lets lines gather this long, or up to this size, before a
+// write, so that a busy service writes its log in large pieces.
+constexpr auto kLogGather = std::chrono::milliseconds(10);
+constexpr std::size_t kLogBatch = 64 * 1024;
 // How long the end of the service waits for the access log to be written.
 constexpr auto kLogFlushLimit = std::chrono::seconds(2);
 
@@ -131,8 +135,10 @@ class AccessLog {
   void Add(std::string_view line) {
     {
       std::lock_guard lock(state_->mutex);
-      if (state_->queue.size() + line.size() <= kLogQueueBytes) {
-        const bool wake = state_->queue.empty();  // else the writer is busy and looks again
+      const std::size_t queued = state_->queue.size();
+      if (queued + line.size() <= kLogQueueBytes) {
+        // The writer waits for a first line, then for a batch (or the time).
+        const bool wake = queued == 0 || (queued < kLogBatch && queued + line.size() >= kLogBatch);
         state_->queue += line;
         if (wake) state_->wake.notify_one();
         return;
@@ -176,6 +182,8 @@ class AccessLog {
     for (;;) {
       state.wake.wait(lock, [&] { return !state.queue.empty() || state.stopping; });
       if (state.queue.empty()) break;
+      state.wake.wait_for(lock, kLogGather,
+                          [&] { return state.queue.size() >= kLogBatch || state.stopping; });
       chunk.swap(state.queue);
       lock.unlock();
       WriteAll(STDOUT_FILENO, chunk);
