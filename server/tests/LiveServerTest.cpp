@@ -684,6 +684,7 @@ TEST_F(LiveServerTest, MetricsCountWhatWasAnswered) {
         "velora_redirect_requests_total{code=\"404\"} 1\n", "velora_redirect_decode_errors_total 1\n",
         "velora_redirect_request_duration_seconds_bucket{le=\"+Inf\"} 4\n",
         "velora_redirect_request_duration_seconds_count 4\n", "velora_redirect_open_connections 1\n",
+        "velora_redirect_log_lines_dropped_total 0\n",
         "# TYPE velora_redirect_request_duration_seconds histogram\n"})
     EXPECT_NE(metrics.find(line), std::string::npos) << line << " in\n" << metrics;
 }
