@@ -6,7 +6,8 @@
 #     clients each send one 16 KiB batch of GET /metrics requests and read
 #     nothing for HOLD seconds (default 3); then each reads all its answers and
 #     lingers, connected, for 2 s. Reports the service's peak resident memory
-#     (VmHWM) and its resident memory while the clients linger.
+#     (VmHWM) and its resident memory while the clients linger. The goal: 500
+#     such clients peak within 48 MiB.
 #  2. A standard output that nobody reads: one keep-alive client sends
 #     REQUESTS (default 20000) requests one after another with a 5 s limit on
 #     each answer. Reports how many were answered, the dropped log lines from
@@ -92,7 +93,7 @@ for s in clients:
     s.close()
 EOF
 
-echo "Pipelining clients (one 16 KiB batch of GET /metrics each, unread for ${hold} s):"
+echo "Pipelining clients (one 16 KiB batch of GET /metrics each, unread for ${hold} s; goal: 500 peak within 48 MiB):"
 echo
 echo "| connections | peak RSS (VmHWM) | RSS while unread | RSS after answers read, clients lingering | clients not fully answered |"
 echo "|---:|---:|---:|---:|---:|"

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
@@ -53,8 +54,9 @@ constexpr std::size_t kLogQueueBytes = 1024 * 1024;
 // write, so that a busy service writes its log in large pieces.
 constexpr auto kLogGather = std::chrono::milliseconds(10);
 constexpr std::size_t kLogBatch = 64 * 1024;
-// How long the end of the service waits for the access log to be written.
-constexpr auto kLogFlushLimit = std::chrono::seconds(2);
+// The least time the end of the service gives the access log to be written,
+// when the drain limit is used up.
+constexpr auto kLogFlushLeast = std::chrono::milliseconds(200);
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -124,7 +126,7 @@ unsigned CoresAvailable() {
 class AccessLog {
  public:
   explicit AccessLog(Metrics& metrics) : metrics_(metrics), state_(std::make_shared<State>()) {}
-  ~AccessLog() { Finish(); }
+  ~AccessLog() { Finish(Clock::now() + kLogFlushLeast); }
   AccessLog(const AccessLog&) = delete;
   AccessLog& operator=(const AccessLog&) = delete;
 
@@ -147,16 +149,16 @@ class AccessLog {
     metrics_.CountLogDrop();
   }
 
-  // Writes what is queued and ends the writer, waiting at most
-  // kLogFlushLimit: an output nobody reads must not keep the service from
-  // ending. A writer still blocked is left to end with the process; it owns
-  // what it uses.
-  void Finish() {
+  // Writes what is queued and ends the writer, waiting until `deadline` at
+  // most: an output nobody reads must not keep the service from ending. A
+  // writer still blocked is left to end with the process; it owns what it
+  // uses.
+  void Finish(Clock::time_point deadline) {
     if (!writer_.joinable()) return;
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
     state_->wake.notify_one();
-    const bool done = state_->done.wait_for(lock, kLogFlushLimit, [&] { return state_->finished; });
+    const bool done = state_->done.wait_until(lock, deadline, [&] { return state_->finished; });
     lock.unlock();
     if (done)
       writer_.join();
@@ -280,7 +282,8 @@ class Server::Core {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::atomic<std::size_t> open_{0};
   std::atomic<bool> draining_{false};
-  bool finished_ = false;  // control strand
+  bool finished_ = false;         // control strand
+  Clock::time_point drainEnd_{};  // set by StartDrain, read once the threads are done
 
   AccessLog accessLog_{metrics};
 };
@@ -687,6 +690,7 @@ void Server::Core::Reload() {
 
 void Server::Core::StartDrain() {
   draining_ = true;
+  drainEnd_ = Clock::now() + kDrainLimit;
   for (auto& listener : listeners_) {
     error_code ec;
     listener->acceptor.close(ec);
@@ -704,7 +708,7 @@ void Server::Core::StartDrain() {
     Finish();
     return;
   }
-  drainTimer_.expires_after(kDrainLimit);
+  drainTimer_.expires_at(drainEnd_);
   drainTimer_.async_wait([this](error_code ec) {
     if (ec) return;
     std::fprintf(stderr, "velora-redirect: connections still open after %lld s, closing them\n",
@@ -749,7 +753,8 @@ int Server::Core::Run() {
   ioc_.restart();
   while (ioc_.poll() > 0) {
   }
-  accessLog_.Finish();
+  // What the log still holds is written within the drain limit too.
+  accessLog_.Finish(std::max(drainEnd_, Clock::now() + kLogFlushLeast));
   return 0;
 }
 
