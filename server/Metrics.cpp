@@ -73,6 +73,13 @@ std::string Metrics::Render() const {
                 static_cast<unsigned long long>(load(reloads_)),
                 static_cast<unsigned long long>(load(reloadFailures_)));
   out += line;
+  out +=
+      "# HELP velora_redirect_log_lines_dropped_total Access log lines dropped because standard output "
+      "was not taking them.\n"
+      "# TYPE velora_redirect_log_lines_dropped_total counter\n";
+  std::snprintf(line, sizeof line, "velora_redirect_log_lines_dropped_total %llu\n",
+                static_cast<unsigned long long>(load(logDrops_)));
+  out += line;
   return out;
 }
 

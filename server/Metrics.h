@@ -1,6 +1,6 @@
 // The service's counters, rendered in the Prometheus text format: requests by
 // status, redirect requests that could not be read, a latency histogram, open
-// connections and configuration reloads. Lock-free: every thread of the server
+// connections, configuration reloads and access log lines dropped. Lock-free: every thread of the server
 // counts into the same relaxed atomics.
 #pragma once
 
@@ -22,6 +22,7 @@ class Metrics {
   void ConnectionOpened() { open_.fetch_add(1, std::memory_order_relaxed); }
   void ConnectionClosed() { open_.fetch_sub(1, std::memory_order_relaxed); }
   void CountReload(bool ok) { (ok ? reloads_ : reloadFailures_).fetch_add(1, std::memory_order_relaxed); }
+  void CountLogDrop() { logDrops_.fetch_add(1, std::memory_order_relaxed); }
 
   std::string Render() const;
 
@@ -34,6 +35,7 @@ class Metrics {
   std::atomic<std::int64_t> open_{0};
   std::atomic<std::uint64_t> reloads_{0};
   std::atomic<std::uint64_t> reloadFailures_{0};
+  std::atomic<std::uint64_t> logDrops_{0};
 };
 
 }  // namespace velora::server

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
@@ -17,6 +18,7 @@
 #include <boost/asio/write.hpp>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -39,6 +41,22 @@ namespace {
 constexpr auto kDrainLimit = std::chrono::seconds(5);
 constexpr auto kLingerLimit = std::chrono::seconds(2);
 constexpr std::size_t kInputBuffer = 2 * kMaxHeadBytes;
+// Answers waiting to be written: once they reach this, a connection answers
+// nothing more (and reads nothing more) until they are written, so pipelined
+// requests cannot pile up answers.
+constexpr std::size_t kOutputCap = 64 * 1024;
+// An output buffer that grew past this is given back once it is written.
+constexpr std::size_t kOutputKeep = 16 * 1024;
+// Access log bytes waiting for standard output; further lines are dropped
+// (and counted) until it takes them.
+constexpr std::size_t kLogQueueBytes = 1024 * 1024;
+// The log's writer lets lines gather this long, or up to this size, before a
+// write, so that a busy service writes its log in large pieces.
+constexpr auto kLogGather = std::chrono::milliseconds(10);
+constexpr std::size_t kLogBatch = 64 * 1024;
+// The least time the end of the service gives the access log to be written,
+// when the drain limit is used up.
+constexpr auto kLogFlushLeast = std::chrono::milliseconds(200);
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -101,6 +119,89 @@ unsigned CoresAvailable() {
   return n ? n : 1;
 }
 
+// The access log: serving threads queue its lines, a thread of its own writes
+// them to standard output, so a slow or stalled reader of the log never holds
+// up an answer. What the writer has not taken yet is bounded; a line that does
+// not fit is dropped and counted.
+class AccessLog {
+ public:
+  explicit AccessLog(Metrics& metrics) : metrics_(metrics), state_(std::make_shared<State>()) {}
+  ~AccessLog() { Finish(Clock::now() + kLogFlushLeast); }
+  AccessLog(const AccessLog&) = delete;
+  AccessLog& operator=(const AccessLog&) = delete;
+
+  void Start() {
+    writer_ = std::thread([state = state_] { Write(*state); });
+  }
+
+  void Add(std::string_view line) {
+    {
+      std::lock_guard lock(state_->mutex);
+      const std::size_t queued = state_->queue.size();
+      if (queued + line.size() <= kLogQueueBytes) {
+        // The writer waits for a first line, then for a batch (or the time).
+        const bool wake = queued == 0 || (queued < kLogBatch && queued + line.size() >= kLogBatch);
+        state_->queue += line;
+        if (wake) state_->wake.notify_one();
+        return;
+      }
+    }
+    metrics_.CountLogDrop();
+  }
+
+  // Writes what is queued and ends the writer, waiting until `deadline` at
+  // most: an output nobody reads must not keep the service from ending. A
+  // writer still blocked is left to end with the process; it owns what it
+  // uses.
+  void Finish(Clock::time_point deadline) {
+    if (!writer_.joinable()) return;
+    std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
+    state_->wake.notify_one();
+    const bool done = state_->done.wait_until(lock, deadline, [&] { return state_->finished; });
+    lock.unlock();
+    if (done)
+      writer_.join();
+    else
+      writer_.detach();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::string queue;
+    bool stopping = false;
+    bool finished = false;
+  };
+
+  // The writer: takes the whole queue at once, so a burst of lines costs one
+  // write.
+  static void Write(State& state) {
+    std::string chunk;
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+      state.wake.wait(lock, [&] { return !state.queue.empty() || state.stopping; });
+      if (state.queue.empty()) break;
+      state.wake.wait_for(lock, kLogGather,
+                          [&] { return state.queue.size() >= kLogBatch || state.stopping; });
+      chunk.swap(state.queue);
+      lock.unlock();
+      WriteAll(STDOUT_FILENO, chunk);
+      chunk.clear();
+      if (chunk.capacity() > kOutputKeep) std::string().swap(chunk);  // a burst's buffer goes back
+      lock.lock();
+    }
+    state.finished = true;
+    state.done.notify_all();
+  }
+
+  Metrics& metrics_;
+  std::shared_ptr<State> state_;
+  std::thread writer_;
+};
+
 }  // namespace
 
 class Connection;
@@ -144,7 +245,7 @@ class Server::Core {
   }
   Metrics metrics;
   bool logQueries() const { return commandLine_.logQueries; }
-  void Log(std::string_view line);
+  void Log(std::string_view line) { accessLog_.Add(line); }
   void Register(Connection* connection, const std::shared_ptr<Connection>& shared);
   void Unregister(Connection* connection);
   bool draining() const { return draining_.load(std::memory_order_relaxed); }
@@ -163,7 +264,6 @@ class Server::Core {
   void Reload();
   void StartDrain();
   void Finish();
-  void FlushLog();
 
   CommandLine commandLine_;
   ServerConfig startConfig_;
@@ -182,12 +282,10 @@ class Server::Core {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::atomic<std::size_t> open_{0};
   std::atomic<bool> draining_{false};
-  bool finished_ = false;  // control strand
+  bool finished_ = false;         // control strand
+  Clock::time_point drainEnd_{};  // set by StartDrain, read once the threads are done
 
-  std::mutex logMutex_;       // guards logBuffer_ and logFlushPending_
-  std::mutex logWriteMutex_;  // keeps flushed chunks in order
-  std::string logBuffer_;
-  bool logFlushPending_ = false;
+  AccessLog accessLog_{metrics};
 };
 
 // --- A connection ------------------------------------------------------------
@@ -248,8 +346,8 @@ class Connection final : public std::enable_shared_from_this<Connection> {
       Close();
       return;
     }
-    const auto now = Clock::now();
-    if (used_ == 0) requestStart_ = now;
+    // A request begins with its first byte, an empty line before it included.
+    if (used_ == 0 && !emptyLines_) requestStart_ = Clock::now();
     used_ += n;
     Process();
   }
@@ -257,8 +355,13 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   void Process() {
     const ServerConfig* config = &core_.Config();
     std::size_t pos = 0;
-    while (!closing_) {
-      if (scanned_ == 0) pos += LeadingEmptyLines(std::string_view(in_.data() + pos, used_ - pos));
+    // Past the cap, the requests already read wait until the answers are written.
+    while (!closing_ && out_.size() < kOutputCap) {
+      if (scanned_ == 0) {
+        const std::size_t empty = LeadingEmptyLines(std::string_view(in_.data() + pos, used_ - pos));
+        if (empty > 0) emptyLines_ = true;
+        pos += empty;
+      }
       const std::string_view bytes(in_.data() + pos, used_ - pos);
       if (bytes.empty()) break;
       const HeadScan scan = ScanHead(bytes, scanned_);
@@ -269,6 +372,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
         break;
       }
       scanned_ = 0;
+      emptyLines_ = false;
       const std::string_view head = bytes.substr(0, scan.length);
       pos += scan.length;
       ParsedHead parsed = ParseHead(head);
@@ -300,8 +404,11 @@ class Connection final : public std::enable_shared_from_this<Connection> {
     } else if ((draining_ || core_.draining()) && used_ == 0) {
       Close();
     } else {
-      SetDeadline(used_ > 0 ? requestStart_ + std::chrono::seconds(config->headerTimeoutSeconds)
-                            : Clock::now() + std::chrono::seconds(config->idleTimeoutSeconds));
+      // Empty lines alone already count as a head begun: they cannot hold a
+      // connection open by restarting the idle time.
+      SetDeadline(used_ > 0 || emptyLines_
+                      ? requestStart_ + std::chrono::seconds(config->headerTimeoutSeconds)
+                      : Clock::now() + std::chrono::seconds(config->idleTimeoutSeconds));
       Read();
     }
   }
@@ -359,6 +466,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   void OnWrite(error_code ec) {
     writing_ = false;
     out_.clear();
+    if (out_.capacity() > kOutputKeep) std::string().swap(out_);  // a batch's buffer goes back
     if (ec || closed_) {
       Close();
       return;
@@ -412,7 +520,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   }
 
   void OnTimeout() {
-    if (writing_ || lingering_ || used_ == 0) {
+    if (writing_ || lingering_ || (used_ == 0 && !emptyLines_)) {
       Close();
       return;
     }
@@ -433,6 +541,7 @@ class Connection final : public std::enable_shared_from_this<Connection> {
   std::array<char, kInputBuffer> in_;
   std::size_t used_ = 0;     // bytes in in_
   std::size_t scanned_ = 0;  // bytes of the unfinished head already scanned
+  bool emptyLines_ = false;  // empty lines came before the next request line
   Clock::time_point requestStart_{};
   std::string out_;
   Clock::time_point deadline_{};
@@ -471,34 +580,6 @@ void Server::Core::Unregister(Connection* connection) {
       }
     }
   });
-}
-
-void Server::Core::Log(std::string_view line) {
-  bool post = false;
-  bool flushNow = false;
-  {
-    std::lock_guard lock(logMutex_);
-    logBuffer_ += line;
-    if (!logFlushPending_) logFlushPending_ = post = true;
-    flushNow = logBuffer_.size() > 64 * 1024;
-  }
-  // Lines are written once the handlers ready to run have run, so a burst of
-  // requests costs one write.
-  if (flushNow)
-    FlushLog();
-  else if (post)
-    asio::post(ioc_, [this] { FlushLog(); });
-}
-
-void Server::Core::FlushLog() {
-  std::lock_guard writeLock(logWriteMutex_);
-  std::string chunk;
-  {
-    std::lock_guard lock(logMutex_);
-    chunk.swap(logBuffer_);
-    logFlushPending_ = false;
-  }
-  WriteAll(STDOUT_FILENO, chunk);
 }
 
 bool Server::Core::Bind(std::string& error) {
@@ -609,6 +690,7 @@ void Server::Core::Reload() {
 
 void Server::Core::StartDrain() {
   draining_ = true;
+  drainEnd_ = Clock::now() + kDrainLimit;
   for (auto& listener : listeners_) {
     error_code ec;
     listener->acceptor.close(ec);
@@ -626,7 +708,7 @@ void Server::Core::StartDrain() {
     Finish();
     return;
   }
-  drainTimer_.expires_after(kDrainLimit);
+  drainTimer_.expires_at(drainEnd_);
   drainTimer_.async_wait([this](error_code ec) {
     if (ec) return;
     std::fprintf(stderr, "velora-redirect: connections still open after %lld s, closing them\n",
@@ -645,6 +727,7 @@ void Server::Core::Finish() {
 }
 
 int Server::Core::Run() {
+  accessLog_.Start();
   for (auto& listener : listeners_) Accept(*listener);
   const unsigned threads = Threads(startConfig_);
   std::vector<std::thread> pool;
@@ -670,7 +753,8 @@ int Server::Core::Run() {
   ioc_.restart();
   while (ioc_.poll() > 0) {
   }
-  FlushLog();
+  // What the log still holds is written within the drain limit too.
+  accessLog_.Finish(std::max(drainEnd_, Clock::now() + kLogFlushLeast));
   return 0;
 }
 

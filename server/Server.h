@@ -3,11 +3,18 @@
 // threads; each connection's work runs on its own strand.
 //
 // Per connection: a request head must arrive within the header timeout of its
-// first byte (slow clients are cut off, with 408 when part of a head came), a
-// kept-alive connection may idle for the idle timeout, pipelined requests are
-// answered in order with one write per batch, and a refused request closes the
-// connection after its answer. At the connection cap the service stops
-// accepting until a connection closes (new clients wait in the listen queue).
+// first byte (slow clients are cut off, with 408 when part of a head came;
+// empty lines before a request line are part of its head), a kept-alive
+// connection may idle for the idle timeout, pipelined requests are answered in
+// order with one write per batch (at most some 64 KiB of answers wait to be
+// written; past that nothing more is answered or read until they are), and a
+// refused request closes the connection after its answer. At the connection
+// cap the service stops accepting until a connection closes (new clients wait
+// in the listen queue).
+//
+// The access log goes to standard output from a thread of its own through a
+// bounded queue: a reader that stalls costs log lines (counted in /metrics),
+// never answers.
 //
 // Signals: SIGTERM or SIGINT stops accepting, answers the requests in flight
 // (with Connection: close), closes idle connections and ends within 5 s;

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,9 @@ std::string Get(const std::string& target, const std::string& extra = "") {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> args) {
+  // `stallStdout`: after the first line nobody reads standard output (the pipe
+  // stays open), as with a log collector that has stopped.
+  explicit ServerProcess(std::vector<std::string> args, bool stallStdout = false) {
     const char* exe = std::getenv("VELORA_REDIRECT_EXE");
     if (!exe) throw std::runtime_error("VELORA_REDIRECT_EXE is not set");
     int out[2], err[2];
@@ -62,7 +66,12 @@ class ServerProcess {
     close(out[1]);
     close(err[1]);
     // Both outputs are drained all the time, so a full pipe never stalls the server.
-    readers_.emplace_back([this, fd = out[0]] { Drain(fd, stdout_); });
+    if (stallStdout) {
+      stalledStdout_ = out[0];
+      readers_.emplace_back([this, fd = out[0]] { ReadFirstLine(fd); });
+    } else {
+      readers_.emplace_back([this, fd = out[0]] { Drain(fd, stdout_); });
+    }
     readers_.emplace_back([this, fd = err[0]] { Drain(fd, stderr_); });
     const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
@@ -85,6 +94,7 @@ class ServerProcess {
     }
     for (auto& t : readers_)
       if (t.joinable()) t.join();
+    if (stalledStdout_ >= 0) close(stalledStdout_);
   }
 
   const std::string& firstLine() const { return firstLine_; }
@@ -135,8 +145,17 @@ class ServerProcess {
     }
     close(fd);
   }
+  void ReadFirstLine(int fd) {
+    char c;
+    while (read(fd, &c, 1) == 1) {
+      std::lock_guard lock(mutex_);
+      stdout_ += c;
+      if (c == '\n') break;
+    }
+  }
 
   pid_t pid_ = -1;
+  int stalledStdout_ = -1;
   std::optional<int> status_;
   std::string firstLine_;
   std::mutex mutex_;
@@ -151,8 +170,9 @@ class Client {
   explicit Client(int port, const char* host = "127.0.0.1") {
     const bool v6 = std::string_view(host).find(':') != std::string_view::npos;
     fd_ = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval timeout{20, 0};  // no read may hang a test
+    timeval timeout{20, 0};  // no read or send may hang a test
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (v6) {
@@ -224,6 +244,29 @@ class Client {
     pollfd p{fd_, POLLIN, 0};
     return poll(&p, 1, static_cast<int>(wait.count())) == 0;
   }
+  // Bytes the service sent that are still in the kernel: what this end has
+  // not read plus what the service's end has not sent yet (from
+  // /proc/net/tcp, loopback IPv4 only).
+  std::size_t BytesInTransit(int serverPort) const {
+    int unread = 0;
+    ioctl(fd_, FIONREAD, &unread);
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);
+    std::size_t unsent = 0;
+    if (FILE* table = std::fopen("/proc/net/tcp", "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, table)) {
+        unsigned localPort = 0, remotePort = 0;
+        unsigned long txQueue = 0;
+        if (std::sscanf(line, " %*u: %*x:%x %*x:%x %*x %lx:%*x", &localPort, &remotePort, &txQueue) == 3 &&
+            localPort == static_cast<unsigned>(serverPort) && remotePort == ntohs(local.sin_port))
+          unsent = txQueue;
+      }
+      std::fclose(table);
+    }
+    return static_cast<std::size_t>(unread) + unsent;
+  }
 
  private:
   bool Fill() {
@@ -278,11 +321,11 @@ class LiveServerTest : public testing::Test {
  protected:
   // Two threads by default (the strands); some tests take the one-thread
   // path, which runs without them.
-  void Start(std::vector<std::string> extra = {}, const char* threads = "2") {
+  void Start(std::vector<std::string> extra = {}, const char* threads = "2", bool stallStdout = false) {
     std::vector<std::string> args = {"--config",    config_.path(), "--listen",
                                      "127.0.0.1:0", "--threads",    threads};
     args.insert(args.end(), extra.begin(), extra.end());
-    server_.emplace(args);
+    server_.emplace(args, stallStdout);
     ASSERT_GT(server_->port(), 0) << "no address on the first line; stderr: " << server_->Stderr();
   }
   TempConfig config_{"[server]\n"};
@@ -336,6 +379,113 @@ TEST_F(LiveServerTest, PipelinedRequestsAreAnsweredInOrder) {
     return server_->Stdout().find("/eb/eb.asp?v=1.0\" 400") != std::string::npos;
   })) << "--log-queries logs the query: "
       << server_->Stdout();
+}
+
+// Clients that pipeline requests and read none of the answers: the service
+// answers ahead of each only by a small amount, then waits, and carries on in
+// order once the client reads.
+TEST_F(LiveServerTest, PipelinedAnswersWaitForAClientThatDoesNotRead) {
+  Start({}, "1");
+  int probes = 0;
+  const auto answeredSoFar = [&] {
+    Client probe(server_->port());
+    probe.Send(Get("/metrics", "Connection: close\r\n"));
+    const std::string body = probe.Read().body;
+    const std::string key = "velora_redirect_requests_total{code=\"200\"} ";
+    const auto at = body.find(key);
+    return at == std::string::npos ? -1 : std::atoi(body.c_str() + at + key.size()) - probes++;
+  };
+  // Short requests of a few lengths (one read holds hundreds of them), so
+  // that the kernel's buffers fill at different places among the answers.
+  for (const std::size_t padding : {0, 7, 19}) {
+    SCOPED_TRACE("padding " + std::to_string(padding));
+    const int before = answeredSoFar();
+    Client client(server_->port());
+    // Each answer is some 2.7 KB: together far more than the kernel's socket
+    // buffers take, so the rest of what was answered waits in the service.
+    constexpr int kRequests = 4096;
+    const std::string request = Get("/metrics", "X-Padding: " + std::string(padding, 'p') + "\r\n");
+    std::string batch;
+    for (int i = 0; i < kRequests; ++i) batch += request;
+    std::thread sender([&] { client.Send(batch); });  // blocks while the service reads nothing
+    // Until the service stops answering (bounded).
+    int answered = answeredSoFar() - before;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const int now = answeredSoFar() - before;
+      if (now == answered && now > 0) break;
+      answered = now;
+    }
+    const std::size_t inTransit = client.BytesInTransit(server_->port());
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < kRequests; ++i) {
+      const auto answer = client.Read();
+      if (answer.status != 200 || answer.body.find("velora_redirect_requests_total") == std::string::npos)
+        break;
+      sizes.push_back(answer.head.size() + 2 + answer.body.size());
+    }
+    sender.join();
+    ASSERT_EQ(sizes.size(), static_cast<std::size_t>(kRequests)) << "every request answered, in order";
+    ASSERT_GT(answered, 0);
+    std::size_t answeredBytes = 0;
+    for (int i = 0; i < answered; ++i) answeredBytes += sizes[static_cast<std::size_t>(i)];
+    // What was answered but not handed to the kernel waited in the service: a
+    // few dozen answers at most, not the hundreds one read of requests asks
+    // for.
+    const std::size_t held = answeredBytes > inTransit ? answeredBytes - inTransit : 0;
+    EXPECT_LT(held, 128u * 1024) << answered << " answered, " << inTransit << " bytes in the kernel";
+  }
+}
+
+// Standard output that nobody reads (a stopped log collector): answers go on,
+// the lines that do not fit are dropped and counted, and SIGTERM still ends
+// the service.
+TEST_F(LiveServerTest, StalledStandardOutputHoldsUpNoAnswer) {
+  Start({"--log-queries"}, "2", /*stallStdout=*/true);
+  Client client(server_->port());
+  // Long logged targets fill the pipe and then the log's queue quickly.
+  const std::string request = Get("/x?" + std::string(4000, 'q'));
+  constexpr int kBatches = 30, kBatch = 20;
+  int answered = 0;
+  for (int b = 0; b < kBatches; ++b) {
+    std::string batch;
+    for (int i = 0; i < kBatch; ++i) batch += request;
+    client.Send(batch);
+    for (int i = 0; i < kBatch && answered == b * kBatch + i; ++i) answered += client.Read().status == 404;
+    if (answered != (b + 1) * kBatch) break;  // the service stopped answering
+  }
+  ASSERT_EQ(answered, kBatches * kBatch);
+  client.Send(Get("/metrics"));
+  const std::string metrics = client.Read().body;
+  const std::string key = "\nvelora_redirect_log_lines_dropped_total ";
+  const auto at = metrics.find(key);
+  ASSERT_NE(at, std::string::npos) << metrics;
+  EXPECT_GT(std::atoi(metrics.c_str() + at + key.size()), 0) << metrics.substr(at);
+  server_->Signal(SIGTERM);
+  EXPECT_EQ(server_->WaitExit(15s), 0) << server_->Stderr();
+}
+
+// Empty lines before a request line begin a head: the header timeout runs
+// from the first of them, and more of them do not restart the idle time.
+TEST_F(LiveServerTest, EmptyLinesCannotHoldAConnectionOpen) {
+  config_.Write("[server]\nheader_timeout = 1\nidle_timeout = 30\n");
+  Start();
+  Client client(server_->port());
+  client.Send(Get("/healthz"));
+  EXPECT_EQ(client.Read().status, 200);
+  const auto start = Clock::now();
+  bool answered = false;
+  for (int i = 0; i < 24 && !answered; ++i) {  // a CRLF every 250 ms, 6 s at most
+    client.Send("\r\n");
+    answered = !client.Silent(250ms);
+  }
+  ASSERT_TRUE(answered) << "the connection was still open after 6 s";
+  const auto answer = client.Read();
+  EXPECT_EQ(answer.status, 408);
+  EXPECT_EQ(answer.Header("Connection"), "close");
+  EXPECT_TRUE(client.ClosedByServer());
+  // The header timeout, not the idle timeout, is what ended it.
+  EXPECT_LT(Clock::now() - start, 5s);
 }
 
 struct Malformed {
@@ -533,6 +683,7 @@ TEST_F(LiveServerTest, MetricsCountWhatWasAnswered) {
         "velora_redirect_requests_total{code=\"404\"} 1\n", "velora_redirect_decode_errors_total 1\n",
         "velora_redirect_request_duration_seconds_bucket{le=\"+Inf\"} 4\n",
         "velora_redirect_request_duration_seconds_count 4\n", "velora_redirect_open_connections 1\n",
+        "velora_redirect_log_lines_dropped_total 0\n",
         "# TYPE velora_redirect_request_duration_seconds histogram\n"})
     EXPECT_NE(metrics.find(line), std::string::npos) << line << " in\n" << metrics;
 }
