@@ -16,6 +16,8 @@ Steps, each printed as one line of JSON with its result:
   address:TEXT    the host's "address" answer for TEXT
   keyword:TEXT    the address-bar keyword's handler for TEXT
   badge           the text on the toolbar button's badge
+  title           the toolbar button's tooltip
+  page            the options page's text once it has asked Velora (Firefox)
 
 The browser runs in a process group of its own and is killed with it, by its
 pid, whatever happens; every wait is bounded.
@@ -44,6 +46,14 @@ def step_expression(step, prefix):
         return f"{prefix}askVelora({{action: 'address', phrase: {text}}}).catch(e => ({{ok: false, error: e.message}}))"
     if kind == "badge":
         return "(globalThis.browser ?? globalThis.chrome).action.getBadgeText({})"
+    if kind == "title":
+        return "(globalThis.browser ?? globalThis.chrome).action.getTitle({})"
+    if kind == "page":
+        if not prefix:
+            raise SystemExit("the page step needs the options page (firefox)")
+        return ("(async () => { const status = document.getElementById('status');"
+                " while (status.textContent.startsWith('Asking')) await new Promise(r => setTimeout(r, 50));"
+                " return document.body.innerText; })()")
     if kind == "keyword":
         return f"{prefix}velora.onKeyword({text}, 'currentTab')"
     raise SystemExit(f"unknown step {step}")
