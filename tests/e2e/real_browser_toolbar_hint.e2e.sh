@@ -12,6 +12,7 @@ browser_need chromium firefox-esr
 browser_install menu
 browser_registry_lacks button || e2e_fail "the toolbar button was installed too"
 
+# shellcheck disable=SC1111  # the extension's own curly quotes, on purpose
 missing="The toolbar button is not installed, so the toolbar button and Alt+Shift+U do nothing. \
 Velora's Options window installs it with “Install IE Quick Launch Button” (this needs administrator rights)."
 state='{"ok":true,"version":"1.0.0","button":false,"menu":true}'
