@@ -3,14 +3,23 @@
 // itself, the shipped extension package.
 //
 //   <config>/<family>/NativeMessagingHosts/<host>.json   allowed_origins
-//       for each Chromium family whose folder exists under $XDG_CONFIG_HOME
-//       (else ~/.config): chromium, google-chrome, BraveSoftware/Brave-Browser,
-//       microsoft-edge, vivaldi
+//       for each Chromium family that is present: its folder below
+//       $XDG_CONFIG_HOME (else ~/.config) or its program on PATH
+//       chromium (chromium, chromium-browser), google-chrome (google-chrome,
+//       google-chrome-stable), BraveSoftware/Brave-Browser (brave-browser,
+//       brave), microsoft-edge (microsoft-edge, microsoft-edge-stable),
+//       vivaldi (vivaldi, vivaldi-stable)
 //   <config>/chromium/External Extensions/<id>.json      the CRX, installed by
 //       Chromium at its next start, per user
 //   ~/.mozilla/native-messaging-hosts/<host>.json        allowed_extensions,
-//       when ~/.mozilla exists (Firefox refuses allowed_origins, so each
-//       family gets its own file)
+//       when Firefox is present: ~/.mozilla, <config>/mozilla/firefox (where
+//       a new Firefox keeps its profiles; it still looks for hosts only
+//       below ~/.mozilla), or firefox or firefox-esr on PATH. Firefox
+//       refuses allowed_origins, so each family gets its own file.
+//
+// A browser installed but never started has no folder yet: the folders it
+// will use are made (mode 0700, as the browsers make them), so the files are
+// in place at its first start.
 //
 // Removing deletes exactly these files, wherever they are, and nothing else.
 #pragma once
@@ -36,25 +45,33 @@ struct BrowserHostFile {
   std::string content;
 };
 
-// The files for the families whose folders `folderExists` reports, below
-// home and configHome (both without a trailing "/"). With `all`, every
-// family's files, found or not: what removing looks for.
+// How a browser is found: a folder (full path) that exists, a program (bare
+// name) on PATH.
+struct BrowserPresence {
+  std::function<bool(const std::string&)> folderExists;
+  std::function<bool(const std::string&)> programOnPath;
+};
+
+// The files for the families that `present` finds, below home and configHome
+// (both without a trailing "/"). With `all`, every family's files, found or
+// not: what removing looks for.
 std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, const std::string& home,
-                                              const std::string& configHome,
-                                              const std::function<bool(const std::string&)>& folderExists,
+                                              const std::string& configHome, const BrowserPresence& present,
                                               bool all = false);
 
 class IBrowserHosts {
  public:
   virtual ~IBrowserHosts() = default;
-  // Writes each file for the families found. Each file is one step: one that
-  // fails is skipped and the rest are still written.
+  // Writes each file for the families found, making missing folders. Each
+  // file is one step: one that fails is skipped and the rest are still
+  // written.
   virtual void Install(const BrowserHostSetup& setup) = 0;
   // Deletes each of the files, where it exists.
   virtual void Remove(const BrowserHostSetup& setup) = 0;
 };
 
-// Folders from $HOME and $XDG_CONFIG_HOME, as the browsers themselves find them.
+// Folders from $HOME and $XDG_CONFIG_HOME, as the browsers themselves find
+// them; programs from $PATH.
 std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts();
 
 }  // namespace velora::platform

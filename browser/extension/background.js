@@ -23,7 +23,7 @@ async function refresh() {
     return { ok: false, error: error.message };
   }
   await veloraApi.action.setBadgeText({ text: "" });
-  await veloraApi.action.setTitle({ title: TITLE });
+  await veloraApi.action.setTitle({ title: state.button ? TITLE : `${TITLE}: ${VELORA_BUTTON_MISSING}` });
   await veloraApi.contextMenus.removeAll();
   if (state.menu) {
     veloraApi.contextMenus.create({
@@ -65,7 +65,12 @@ async function onAction() {
     await veloraApi.runtime.openOptionsPage();
     return state;
   }
-  if (!state.button) return { ok: false, error: "The toolbar button is not installed." };
+  if (!state.button) {
+    // Only the shortcut gets here (the button is greyed out): the options
+    // page says why nothing else happens.
+    await veloraApi.runtime.openOptionsPage();
+    return { ok: false, error: VELORA_BUTTON_MISSING };
+  }
   return run({ action: "open" });
 }
 

@@ -21,3 +21,11 @@ async function askVelora(message) {
   }
   return answer;
 }
+
+// Why the toolbar button is grey and Alt+Shift+U does nothing while only the
+// context menu entry is installed: the toolbar's tooltip and the options page
+// both say it.
+const VELORA_BUTTON_MISSING =
+  "The toolbar button is not installed, so the toolbar button and Alt+Shift+U do nothing. " +
+  "Velora's Options window installs it with \u201cInstall IE Quick Launch Button\u201d " +
+  "(this needs administrator rights).";

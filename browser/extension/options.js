@@ -5,6 +5,7 @@
 async function show() {
   const status = document.getElementById("status");
   const features = document.getElementById("features");
+  const buttonMissing = document.getElementById("button-missing");
   status.className = "";
   try {
     const state = await askVelora({ action: "ping" });
@@ -14,12 +15,15 @@ async function show() {
     document.getElementById("menu").textContent =
       state.menu ? "Context menu entry: installed" : "Context menu entry: not installed";
     document.getElementById("hint").hidden = state.button || state.menu;
+    buttonMissing.textContent = VELORA_BUTTON_MISSING;
+    buttonMissing.hidden = Boolean(state.button) || !state.menu;
     features.hidden = false;
   } catch (error) {
     status.textContent = error.message;
     status.className = "bad";
     features.hidden = true;
     document.getElementById("hint").hidden = true;
+    buttonMissing.hidden = true;
   }
   try {
     await veloraApi.runtime.sendMessage({ type: "refresh" });

@@ -7,14 +7,26 @@
 #include <string_view>
 
 #include "platform/Files.h"
+#include "platform/linux/Spawn.h"
 #include "platform/linux/Xdg.h"
 
 namespace velora::platform {
 namespace {
 
-// The Chromium family's folders below the configuration home.
-constexpr std::string_view kChromiumFamilies[] = {"chromium", "google-chrome", "BraveSoftware/Brave-Browser",
-                                                  "microsoft-edge", "vivaldi"};
+// The Chromium family: each browser's folder below the configuration home
+// and the names its packages put on PATH.
+struct ChromiumFamily {
+  std::string_view folder;
+  std::string_view programs[2];
+};
+constexpr ChromiumFamily kChromiumFamilies[] = {
+    {"chromium", {"chromium", "chromium-browser"}},
+    {"google-chrome", {"google-chrome", "google-chrome-stable"}},
+    {"BraveSoftware/Brave-Browser", {"brave-browser", "brave"}},
+    {"microsoft-edge", {"microsoft-edge", "microsoft-edge-stable"}},
+    {"vivaldi", {"vivaldi", "vivaldi-stable"}},
+};
+constexpr std::string_view kFirefoxPrograms[] = {"firefox", "firefox-esr"};
 
 std::string Quote(std::string_view text) {
   std::string out = "\"";
@@ -57,12 +69,30 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Makes path and its missing parents private to the user, as the browsers
+// make their own folders. Returns 0 or an errno.
+int MakeFolders(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (const int err = MakeFolders(path.substr(0, slash)); err != 0) return err;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+bool IsProgramOnPath(const std::string& name) {
+  return !spawn::FindOnPath(name).empty();
+}
+
 class LinuxBrowserHosts final : public IBrowserHosts {
  public:
   void Install(const BrowserHostSetup& setup) override {
     for (const auto& file : Files(setup, false)) {
       // Each file on its own: a folder we may not write skips only its file.
-      if (xdg::MakeFolders(files::FolderOf(file.path)) != 0) continue;
+      if (MakeFolders(files::FolderOf(file.path)) != 0) continue;
       files::ReplaceAtomically(file.path, file.content, 0644);
     }
   }
@@ -80,26 +110,30 @@ class LinuxBrowserHosts final : public IBrowserHosts {
     const std::string home = xdg::Home();
     const std::string config = xdg::ConfigHome();
     if (home.empty() && config.empty()) return {};
-    return BrowserHostFiles(setup, home, config, IsFolder, all);
+    return BrowserHostFiles(setup, home, config, {IsFolder, IsProgramOnPath}, all);
   }
 };
 
 }  // namespace
 
 std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, const std::string& home,
-                                              const std::string& configHome,
-                                              const std::function<bool(const std::string&)>& folderExists,
+                                              const std::string& configHome, const BrowserPresence& present,
                                               bool all) {
+  const auto anyOnPath = [&](const auto& programs) {
+    for (const auto program : programs)
+      if (present.programOnPath(std::string(program))) return true;
+    return false;
+  };
   std::vector<BrowserHostFile> out;
   const std::string hostFile = setup.hostName + ".json";
   if (!configHome.empty()) {
     const std::string origin = "chrome-extension://" + setup.chromiumExtensionId + "/";
-    for (const auto family : kChromiumFamilies) {
-      const std::string folder = configHome + "/" + std::string(family);
-      if (!all && !folderExists(folder)) continue;
+    for (const auto& family : kChromiumFamilies) {
+      const std::string folder = configHome + "/" + std::string(family.folder);
+      if (!all && !present.folderExists(folder) && !anyOnPath(family.programs)) continue;
       out.push_back(
           {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, "allowed_origins", origin)});
-      if (family == "chromium") {
+      if (family.folder == "chromium") {
         out.push_back({folder + "/External Extensions/" + setup.chromiumExtensionId + ".json",
                        "{\n  \"external_crx\": " + Quote(setup.crxPath) +
                            ",\n  \"external_version\": " + Quote(setup.extensionVersion) + "\n}\n"});
@@ -107,8 +141,13 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
     }
   }
   if (!home.empty()) {
+    // Firefox looks for hosts below ~/.mozilla even when it keeps its
+    // profiles below the configuration home and ~/.mozilla does not exist.
     const std::string mozilla = home + "/.mozilla";
-    if (all || folderExists(mozilla)) {
+    const bool firefox = all || present.folderExists(mozilla) ||
+                         (!configHome.empty() && present.folderExists(configHome + "/mozilla/firefox")) ||
+                         anyOnPath(kFirefoxPrograms);
+    if (firefox) {
       out.push_back({mozilla + "/native-messaging-hosts/" + hostFile,
                      HostManifest(setup, "allowed_extensions", setup.firefoxAddonId)});
     }

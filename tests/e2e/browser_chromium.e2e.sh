@@ -27,7 +27,9 @@ SO=2
 SECID=3
 INI
 
-mkdir -p "$XDG_CONFIG_HOME/chromium" "$HOME/.mozilla"
+# Chromium was never started in this home: the buttons make the folders it
+# will use, and it finds the extension at its first start.
+[[ ! -e $XDG_CONFIG_HOME/chromium ]] || e2e_fail "the home is not a new user's"
 browser_install_both
 id=$(cat "$E2E_PROGRAM_DIR/extension-id")
 host_file=$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/$E2E_HOST_NAME.json

@@ -3,8 +3,12 @@
 
   browser_driver.py chromium --user-data-dir DIR --extension-id ID STEP...
       Chromium with the DevTools protocol on a pipe (fds 3 and 4); the
-      extension must come from the profile (External Extensions). Each step
-      runs in the extension's service worker.
+      extension must come from the profile (External Extensions), or from
+      --load-unpacked DIR as "Load unpacked" brings it. Each step runs in the
+      extension's service worker. --window shows a real window instead of
+      running headless; --absent SECONDS prints "absent" when the extension
+      does not start within that time ("present" when it does) and runs no
+      steps. Chromium is closed cleanly, so what it records is on disk.
   browser_driver.py firefox --profile DIR --xpi FILE --addon-id ID STEP...
       Firefox with Marionette on a loopback port it picks itself; the XPI is
       installed as a temporary add-on and each step runs in the background
@@ -16,6 +20,10 @@ Steps, each printed as one line of JSON with its result:
   address:TEXT    the host's "address" answer for TEXT
   keyword:TEXT    the address-bar keyword's handler for TEXT
   badge           the text on the toolbar button's badge
+  title           the toolbar button's tooltip
+  page            the options page's text once it has asked Velora (Firefox)
+  remove          the extension removes itself, as "Remove from Chromium"
+                  does; waits until it is gone (Chromium)
 
 The browser runs in a process group of its own and is killed with it, by its
 pid, whatever happens; every wait is bounded.
@@ -44,6 +52,14 @@ def step_expression(step, prefix):
         return f"{prefix}askVelora({{action: 'address', phrase: {text}}}).catch(e => ({{ok: false, error: e.message}}))"
     if kind == "badge":
         return "(globalThis.browser ?? globalThis.chrome).action.getBadgeText({})"
+    if kind == "title":
+        return "(globalThis.browser ?? globalThis.chrome).action.getTitle({})"
+    if kind == "page":
+        if not prefix:
+            raise SystemExit("the page step needs the options page (firefox)")
+        return ("(async () => { const status = document.getElementById('status');"
+                " while (status.textContent.startsWith('Asking')) await new Promise(r => setTimeout(r, 50));"
+                " return document.body.innerText; })()")
     if kind == "keyword":
         return f"{prefix}velora.onKeyword({text}, 'currentTab')"
     raise SystemExit(f"unknown step {step}")
@@ -79,8 +95,8 @@ class Browser:
         self.process.wait(timeout=10)
 
 
-def common_chromium_flags(user_data_dir):
-    return ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+def common_chromium_flags(user_data_dir, window=False):
+    return [*([] if window else ["--headless=new"]), "--no-sandbox", "--disable-gpu", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--no-default-browser-check", "--user-data-dir=" + user_data_dir,
             # Nothing may leave the machine: every address but loopback goes
@@ -97,8 +113,10 @@ def run_chromium(args):
         os.dup2(from_browser_w, 4)
 
     log_file = open(os.path.join(args.log_dir, "chromium.log"), "w")
-    browser = Browser(["chromium", *common_chromium_flags(args.user_data_dir), "--remote-debugging-pipe",
-                       "about:blank"], pass_fds=(3, 4), preexec_fn=child, stdout=log_file, stderr=log_file)
+    extra = ["--enable-unsafe-extension-debugging"] if args.load_unpacked else []
+    browser = Browser(["chromium", *common_chromium_flags(args.user_data_dir, args.window), *extra,
+                       "--remote-debugging-pipe", "about:blank"],
+                      pass_fds=(3, 4), preexec_fn=child, stdout=log_file, stderr=log_file)
     os.close(to_browser_r)
     os.close(from_browser_w)
     buffer = b""
@@ -126,21 +144,45 @@ def run_chromium(args):
                     raise RuntimeError("chromium closed its debugging pipe")
                 buffer += chunk
 
+    worker_url = f"chrome-extension://{args.extension_id}/background.js"
+
+    def find_worker():
+        infos = call("Target.getTargets")["targetInfos"]
+        return next((t for t in infos if t["type"] == "service_worker" and t["url"] == worker_url), None)
+
     try:
-        worker_url = f"chrome-extension://{args.extension_id}/background.js"
+        if args.load_unpacked:
+            loaded = call("Extensions.loadUnpacked", {"path": args.load_unpacked})["id"]
+            if loaded != args.extension_id:
+                raise RuntimeError(f"the unpacked extension has the id {loaded}")
         target = None
+        absent_by = time.monotonic() + (args.absent or 0)
         while target is None:
-            infos = call("Target.getTargets")["targetInfos"]
-            target = next((t for t in infos if t["type"] == "service_worker" and t["url"] == worker_url), None)
+            target = find_worker()
+            if target is None and args.absent and time.monotonic() > absent_by:
+                print(json.dumps("absent"), flush=True)
+                return
             if target is None:
                 time.sleep(0.2)
         log(f"extension running after {time.monotonic() - browser.started:.2f} s")
+        if args.absent:
+            print(json.dumps("present"), flush=True)
+            return
         session = call("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True})["sessionId"]
         # The worker is listed before its script has run.
         while call("Runtime.evaluate", {"expression": "typeof velora", "returnByValue": True},
                    session)["result"].get("value") != "object":
             time.sleep(0.1)
         for step in args.steps:
+            if step == "remove":
+                # Asked from a timer, so the answer comes back before the
+                # worker goes.
+                call("Runtime.evaluate", {"expression": "setTimeout(() => chrome.management.uninstallSelf(), 100)"},
+                     session)
+                while find_worker() is not None:
+                    time.sleep(0.2)
+                print(json.dumps("removed"), flush=True)
+                continue
             result = call("Runtime.evaluate", {"expression": step_expression(step, ""), "awaitPromise": True,
                                                "returnByValue": True}, session)
             if "exceptionDetails" in result:
@@ -148,6 +190,13 @@ def run_chromium(args):
             print(json.dumps(result["result"].get("value"), separators=(",", ":")), flush=True)
         wait_for(args.wait_file, browser)
     finally:
+        # A clean close writes the profile's preferences (a kill may lose
+        # what was recorded last); the kill stays the backstop.
+        try:
+            call("Browser.close")
+            browser.process.wait(timeout=min(10.0, browser.left()))
+        except (OSError, RuntimeError, TimeoutError, subprocess.TimeoutExpired):
+            log("chromium did not close by itself")
         browser.stop()
         log(f"chromium run took {time.monotonic() - browser.started:.2f} s")
 
@@ -272,6 +321,9 @@ def main():
     p = sub.add_parser("chromium")
     p.add_argument("--user-data-dir", required=True)
     p.add_argument("--extension-id", required=True)
+    p.add_argument("--window", action="store_true", help="a real window instead of headless")
+    p.add_argument("--absent", type=float, help="expect no extension; seconds to wait for one")
+    p.add_argument("--load-unpacked", help="load the extension from this folder, as Load unpacked does")
     p.add_argument("--log-dir", default=".")
     p.add_argument("--wait-file", help="keep the browser up until this file has content")
     p.add_argument("steps", nargs="*")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Firefox ESR, headless, with the host manifest the options window's buttons
-# install and the shipped XPI as a temporary add-on. Through the extension's
-# own handlers, the selection entry starts the real program with the phrase
-# (Enter then searches) and the host answers "address" with the site's own
-# search page (no redirect service configured).
+# Firefox ESR, headless, for a new user: the profile is made by Firefox
+# itself in an empty home (below ~/.config/mozilla, with no ~/.mozilla), the
+# options window's buttons install the host manifest, and the shipped XPI
+# runs as a temporary add-on. Through the extension's own handlers, the
+# selection entry starts the real program with the phrase (Enter then
+# searches) and the host answers "address" with the site's own search page
+# (no redirect service configured).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/browser_lib.sh"
@@ -21,17 +23,34 @@ RPP=2
 SECID=3
 INI
 
-mkdir -p "$HOME/.mozilla/firefox"
+# Firefox makes its profile where a new user's Firefox does. It still looks
+# for native hosts only below ~/.mozilla.
+MOZ_HEADLESS=1 timeout --kill-after=5 60 firefox-esr -CreateProfile velora-e2e \
+  >"$E2E_ROOT/out/create-profile" 2>&1 || e2e_fail "firefox-esr -CreateProfile failed"
+profile_path=$(sed -n 's/^Path=\(.*velora-e2e\)$/\1/p' "$XDG_CONFIG_HOME/mozilla/firefox/profiles.ini")
+[[ -n $profile_path ]] || e2e_fail "Firefox made no profile below $XDG_CONFIG_HOME/mozilla/firefox"
+profile=$XDG_CONFIG_HOME/mozilla/firefox/$profile_path
+[[ $profile_path == /* ]] && profile=$profile_path
+[[ ! -e $HOME/.mozilla ]] || e2e_fail "this Firefox made ~/.mozilla; the new-user case is not tested"
+
 browser_install_both
 host_file=$HOME/.mozilla/native-messaging-hosts/$E2E_HOST_NAME.json
-[[ -f $host_file ]] || e2e_fail "the install step wrote no Firefox host manifest"
+[[ -f $host_file ]] || e2e_fail "the install step wrote no Firefox host manifest for a profile below ~/.config"
 grep -q '"allowed_extensions": \["velora@velora.example"\]' "$host_file" ||
   e2e_fail "the Firefox host manifest does not allow the add-on"
-[[ ! -e $XDG_CONFIG_HOME/chromium ]] || e2e_fail "Chromium files were written without a Chromium folder"
+# Chromium is installed but was never started: its files are in place for
+# its first start.
+chromium_files=("$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/$E2E_HOST_NAME.json"
+  "$XDG_CONFIG_HOME/chromium/External Extensions/$(cat "$E2E_PROGRAM_DIR/extension-id").json")
+if command -v chromium >/dev/null; then
+  for file in "${chromium_files[@]}"; do
+    [[ -f $file ]] || e2e_fail "Chromium is installed but $file was not written"
+  done
+fi
 
 phrase=$'red\u00a0shoes\r\n--print-url'
 cleaned='red shoes --print-url'
-browser_drive firefox --profile "$E2E_ROOT/firefox-profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
+browser_drive firefox --profile "$profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
   --addon-id velora@velora.example ping "select:$phrase" "address:red shoes"
 
 browser_expect_json 1 '{"ok":true,"version":"1.0.0","button":true,"menu":true}'
@@ -45,8 +64,10 @@ browser_expect_started_with "$cleaned"
 # Both removed: the host manifest goes, and the extension says why on its
 # badge.
 browser_uninstall_both
-[[ ! -e $host_file ]] || e2e_fail "uninstalling left $host_file"
-browser_drive firefox --profile "$E2E_ROOT/firefox-profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
+for file in "$host_file" "${chromium_files[@]}"; do
+  [[ ! -e $file ]] || e2e_fail "uninstalling left $file"
+done
+browser_drive firefox --profile "$profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
   --addon-id velora@velora.example ping badge
 [[ $(browser_result 1) == '{"ok":false,"error":"Velora'"'"'s browser helper does not answer ('* ]] ||
   e2e_fail "ping without a host answered '$(browser_result 1)'"

@@ -23,11 +23,14 @@ browser_need() {
 
 # The two integration buttons of the options window, pressed as a user does:
 # the menu entry, then the toolbar button, each from a freshly opened window.
-browser_install_both() {
+browser_install_both() { browser_install menu button; }
+
+# The integration buttons named (menu, button), pressed in that order.
+browser_install() {
   e2e_start
   local pid=$E2E_PID
   local which
-  for which in menu button; do
+  for which in "$@"; do
     e2e_wait_window "$main_title" >/dev/null
     e2e_key shift+Tab shift+Tab space  # back past Cancel to Options
     e2e_wait_window "$options_title" >/dev/null
@@ -63,8 +66,8 @@ browser_registry_lacks() { ! browser_registry_has "$1"; }
 
 browser_registry_has() {
   case $1 in
-    menu) grep -qi '^"Flags"="101"' "$XDG_CONFIG_HOME/ZivavovUri/HKEY_CURRENT_USER.reg" ;;
-    button) grep -qi '^"Icon"=' "$XDG_CONFIG_DIRS/ZivavovUri/HKEY_LOCAL_MACHINE.reg" ;;
+    menu) grep -qsi '^"Flags"="101"' "$XDG_CONFIG_HOME/ZivavovUri/HKEY_CURRENT_USER.reg" ;;
+    button) grep -qsi '^"Icon"=' "$XDG_CONFIG_DIRS/ZivavovUri/HKEY_LOCAL_MACHINE.reg" ;;
   esac
 }
 
