@@ -41,36 +41,6 @@ using namespace velora;
 using app::ForTerminal;
 using app::kProgramName;
 
-void PrintUsage(std::ostream& out) {
-  out << "Usage: " << kProgramName << " [PHRASE...]\n"
-      << "       " << kProgramName << " -sk9 SECTION-ID\n"
-      << "       " << kProgramName << " ADDRESS\n"
-      << "       " << kProgramName << " --phrase TEXT...\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
-      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
-      << "       " << kProgramName << " --help | --version\n"
-      << "\n"
-      << "Composes an advanced auction search and opens it in your web browser.\n"
-      << "\n"
-      << "  PHRASE          start with PHRASE (its first 100 characters) as the search\n"
-      << "                  phrase, the other options taken from the stored defaults\n"
-      << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
-      << "                  showing the window (the form of the desktop launchers)\n"
-      << "  ADDRESS         a site search page or a redirect address: start with the\n"
-      << "                  form filled from the search it holds\n"
-      << "  --phrase TEXT   start with TEXT as the phrase exactly as given, even when it\n"
-      << "                  looks like a switch (the form the browser extension uses)\n"
-      << "  --print-url     write the search address to standard output instead of\n"
-      << "                  opening it; a refused search exits with status 1\n"
-      << "  --print-redirect-url  the same, but always the redirect address (on\n"
-      << "                  127.0.0.1:8480 when no redirect host is set)\n"
-      << "  --help          show this help and exit\n"
-      << "  --version       show the version and exit\n"
-      << "\n"
-      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
-      << "through; unset, searches open the site's search page directly.\n";
-}
-
 void PrintMessage(const search::Message& message) {
   std::cerr << kProgramName << ": " << message.title << "\n" << ForTerminal(message.text) << "\n";
 }
@@ -202,7 +172,7 @@ int Run(int argc, char** argv) {
   const char* program = argc > 0 ? argv[0] : kProgramName;
   switch (invocation.mode) {
     case app::Mode::Help:
-      PrintUsage(std::cout);
+      app::PrintUsage(std::cout);
       return 0;
     case app::Mode::Version:
       std::cout << kProgramName << " " << VELORA_VERSION << "\n";
