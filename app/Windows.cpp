@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Display.h"
+#include "app/WindowsInterface.h"
 #include "app/WindowsLibrary.h"
 #include "storage/OptionsFile.h"
 #include "ui/Form_Shop.h"
@@ -118,9 +119,12 @@ int HelpViewer(const char* helpFile, const char* program) {
   return ui::RunHelpViewer(helpFile);
 }
 
-constexpr app::WindowsEntry kEntry{app::kWindowsInterfaceVersion, &MainWindow, &MessageBox, &HelpViewer};
+constexpr app::WindowsEntry kEntry{&MainWindow, &MessageBox, &HelpViewer};
 
 }  // namespace
+
+// The interface this library was built with; the loader compares it first.
+extern "C" __attribute__((visibility("default"))) const char velora_windows_interface[] = VELORA_WINDOWS_INTERFACE;
 
 extern "C" __attribute__((visibility("default"))) const velora::app::WindowsEntry* velora_windows_entry() {
   return &kEntry;

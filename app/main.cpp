@@ -89,7 +89,15 @@ void PrepareContext(Services& services) {
 const app::WindowsEntry* Windows() {
   static const app::WindowsEntry* const windows = [] {
     std::string error;
-    const app::WindowsEntry* loaded = app::LoadWindows(error);
+    const std::string executable = platform::ExecutablePath();
+    // The folder of the resolved /proc/self/exe, so the link on PATH works too.
+    const auto slash = executable.rfind('/');
+    const app::WindowsEntry* loaded = nullptr;
+    if (slash == std::string::npos) {
+      error = "the program's folder is unknown";
+    } else {
+      loaded = app::LoadWindows(executable.substr(0, slash + 1), error);
+    }
     if (loaded == nullptr) std::cerr << kProgramName << ": the windows cannot be loaded: " << error << "\n";
     return loaded;
   }();
