@@ -1,7 +1,7 @@
 // The windows half of the program, built as the private library that the
-// executable loads only when a window is needed (WindowsLibrary.h). Every
-// entry first makes sure a display is there: Qt ends the process when it
-// cannot reach one, and the caller prefers to say so on the terminal.
+// executable loads only when a window is needed (WindowsLibrary.h), and only
+// once it has found a display to show it on (Display.h): Qt ends the process
+// when it cannot reach one.
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <string>
 
-#include "app/Display.h"
 #include "app/WindowsInterface.h"
 #include "app/WindowsLibrary.h"
 #include "storage/OptionsFile.h"
@@ -55,9 +54,6 @@ class QuitOnClose final : public QObject {
 };
 
 int MainWindow(app::MainWindowCall& call) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
-
   QtArguments qtArguments(call.program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   QApplication::setApplicationName(kProgramName);
@@ -102,8 +98,6 @@ int MainWindow(app::MainWindowCall& call) {
 }
 
 int MessageBox(const search::Message& message, const char* program) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
   QtArguments qtArguments(program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   ui::QtMessageBox messages;
@@ -112,8 +106,6 @@ int MessageBox(const search::Message& message, const char* program) {
 }
 
 int HelpViewer(const char* helpFile, const char* program) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
   QtArguments qtArguments(program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   return ui::RunHelpViewer(helpFile);

@@ -25,10 +25,6 @@ inline constexpr const char* kWindowsLibraryName = "libvelora-windows.so";
 inline constexpr const char* kWindowsInterfaceName = "velora_windows_interface";
 inline constexpr const char* kWindowsEntryName = "velora_windows_entry";
 
-// Returned instead of an exit status when there is no display to show the
-// window on; the caller says so on the terminal.
-inline constexpr int kNoDisplay = -1;
-
 struct MainWindowCall {
   ui::AppContext* context = nullptr;  // browser, shells, help and paths set; the boxes are the library's
   const char* program = nullptr;      // argv[0]
@@ -44,7 +40,8 @@ struct MainWindowCall {
 };
 
 struct WindowsEntry {
-  // Each returns the exit status, or kNoDisplay.
+  // Each returns the exit status. They are called only once the executable
+  // has found a display (app/Display.h), which it holds meanwhile.
   int (*mainWindow)(MainWindowCall& call);
   int (*messageBox)(const search::Message& message, const char* program);
   int (*helpViewer)(const char* helpFile, const char* program);

@@ -8,9 +8,10 @@
 // --help and --version run with the command-line and search layers alone;
 // the windows (the main window, a message box, the help viewer) come from a
 // private library beside the executable, loaded only when one must be shown
-// (WindowsLibrary.h). A refused quick search still shows its message and then
-// the window, and a browser that cannot be started still gets its box.
-// Without a display every message goes to standard error instead.
+// (WindowsLibrary.h), and only once a display has answered (Display.h). A
+// refused quick search still shows its message and then the window, and a
+// browser that cannot be started still gets its box. Without a display every
+// message goes to standard error instead, and the windows are never loaded.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/Display.h"
 #include "app/SearchAddress.h"
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
@@ -84,8 +86,14 @@ void PrepareContext(Services& services) {
   context.browserHosts = services.browserHosts.get();
 }
 
+// The display, probed on first use and held to the end of the run.
+bool HaveDisplay() {
+  static const app::DisplayCheck display;
+  return display.Available();
+}
+
 // The windows library, loaded on first use; nullptr (said once on standard
-// error) when it cannot be.
+// error) when it cannot be. Asked for only when HaveDisplay().
 const app::WindowsEntry* Windows() {
   static const app::WindowsEntry* const windows = [] {
     std::string error;
@@ -118,11 +126,12 @@ int PrintUrl(const app::Request& request, launch::AddressKind kind) {
 }
 
 int HelpViewer(const std::string& helpFile, const char* program) {
+  if (!HaveDisplay()) {
+    std::cerr << kProgramName << ": no display to show the help on\n";
+    return 1;
+  }
   const app::WindowsEntry* windows = Windows();
-  const int status = windows != nullptr ? windows->helpViewer(helpFile.c_str(), program) : app::kNoDisplay;
-  if (status != app::kNoDisplay) return status;
-  if (windows != nullptr) std::cerr << kProgramName << ": no display to show the help on\n";
-  return 1;
+  return windows != nullptr ? windows->helpViewer(helpFile.c_str(), program) : 1;
 }
 
 // The window: an ordinary start, or a quick search that its checks refused.
@@ -141,13 +150,13 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   services.help = platform::MakeLinuxHelp(platform::ExecutablePath(), services.context.programFolder);
   services.context.help = services.help.get();
 
-  const app::WindowsEntry* windows = Windows();
-  const int status = windows != nullptr ? windows->mainWindow(call) : app::kNoDisplay;
-  if (status != app::kNoDisplay) return status;
+  const bool display = HaveDisplay();
+  const app::WindowsEntry* windows = display ? Windows() : nullptr;
+  if (windows != nullptr) return windows->mainWindow(call);
   if (call.optionsProblem) PrintMessage(*call.optionsProblem);
   if (refusal) {
     PrintMessage(*refusal);
-  } else if (windows != nullptr) {
+  } else if (!display) {
     std::cerr << kProgramName << ": no display to show the window on\n";
   }
   return 1;
@@ -169,8 +178,12 @@ int QuickSearch(Services& services, const app::Request& request, const char* pro
   if (opened) return 0;
 
   const search::Message failed = search::BrowserFailedMessage();
-  const app::WindowsEntry* windows = Windows();
-  if (windows == nullptr || windows->messageBox(failed, program) == app::kNoDisplay) PrintMessage(failed);
+  const app::WindowsEntry* windows = HaveDisplay() ? Windows() : nullptr;
+  if (windows != nullptr) {
+    windows->messageBox(failed, program);
+  } else {
+    PrintMessage(failed);
+  }
   return 1;
 }
 
