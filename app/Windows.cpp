@@ -4,7 +4,9 @@
 // when it cannot reach one.
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -53,14 +55,32 @@ class QuitOnClose final : public QObject {
   QWidget& window_;
 };
 
+// The program's icon as the menu shows it: the installed pictures of the theme
+// icon "ZivavovUri" (hicolor, the theme every desktop falls back to), from the
+// first data folder that has them, in the sizes task bars and window lists
+// draw. Each is read only when drawn. Asking the icon theme instead walks every
+// folder of the user's themes before the window can be made, a quarter of the
+// work of a start.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+      const QString file = QStringLiteral("%1/icons/hicolor/%2x%2/apps/ZivavovUri.png").arg(folder).arg(size);
+      if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    if (!icon.isNull()) break;
+  }
+  return icon;
+}
+
 int MainWindow(app::MainWindowCall& call) {
   QtArguments qtArguments(call.program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   QApplication::setApplicationName(kProgramName);
   QApplication::setApplicationVersion(VELORA_VERSION);
-  // The installed theme icon and menu entry, so task bars (and Wayland
-  // compositors, by the desktop file name) show the program as the menu does.
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ZivavovUri")));
+  // The installed icon and menu entry, so task bars (and Wayland compositors,
+  // by the desktop file name) show the program as the menu does.
+  QApplication::setWindowIcon(ProgramIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
 
   ui::QtMessageBox messages;
