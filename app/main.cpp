@@ -22,6 +22,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/FontWarmUp.h"
 #include "app/SearchAddress.h"
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
@@ -151,7 +152,10 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   services.context.help = services.help.get();
 
   const bool display = HaveDisplay();
+  std::optional<app::FontWarmUp> fonts;
+  if (display) fonts.emplace();  // meanwhile the windows load
   const app::WindowsEntry* windows = display ? Windows() : nullptr;
+  if (fonts) fonts->Wait();
   if (windows != nullptr) return windows->mainWindow(call);
   if (call.optionsProblem) PrintMessage(*call.optionsProblem);
   if (refusal) {
