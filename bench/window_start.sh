@@ -2,9 +2,13 @@
 # Benchmarks: the main window, against a minimal Qt Widgets window.
 #  1. Time from the process start to the window being mapped (velora_map_timer
 #     starts the program, waits for its first MapNotify, ends it), hyperfine
-#     over both. Goal: at most 1.30 times the minimal window.
+#     over both. Goal: at most 1.15 times the minimal window.
 #  2. Peak memory (/usr/bin/time -v, maximum resident set size) of each with its
-#     window shown and painted. Goal: at most 1.30 times the minimal window.
+#     window shown and painted. Goal: at most 1.15 times the minimal window.
+#  3. With valgrind installed: the instructions each runs until its window is
+#     painted (callgrind), a figure that a busy machine does not change. It
+#     counts the work of every thread, so work the program does beside the
+#     start (its font set-up) counts here but not in the time of 1.
 # Reports the figures; asserts nothing.
 #
 #   cmake -B build -DVELORA_BUILD_BENCHMARKS=ON && cmake --build build
@@ -36,11 +40,14 @@ RPP=1
 SECID=31
 INI
 export QT_QPA_PLATFORM=xcb
+# A session bus of the run's own, as on a desktop: without one, each start
+# would spend its time launching a bus of its own through the display.
+e2e_start_session_bus
 json=$E2E_ROOT/out/window_start.json
 hyperfine -N --warmup 3 --runs ${RUNS:-20} --export-json "$json" "$@" \
   -n "ZivavovUri window" "$map_timer -- $VELORA_EXE" \
   -n "minimal Qt window" "$map_timer -- $minimal_window"
-echo "start to window / minimal window: $(ratio "$json") (goal <= 1.30)"
+echo "start to window / minimal window: $(ratio "$json") (goal <= 1.15)"
 
 # Peak memory: the median of five runs each, the window held up for a second.
 peak_kib() {
@@ -54,4 +61,22 @@ peak_kib() {
 program_kib=$(peak_kib "$VELORA_EXE")
 minimal_kib=$(peak_kib "$minimal_window")
 echo "peak RSS: ZivavovUri window ${program_kib} KiB, minimal Qt window ${minimal_kib} KiB"
-echo "peak memory / minimal window: $(python3 -c "print('%.3f' % ($program_kib / $minimal_kib))") (goal <= 1.30)"
+echo "peak memory / minimal window: $(python3 -c "print('%.3f' % ($program_kib / $minimal_kib))") (goal <= 1.15)"
+
+# Instructions until the window is painted, the median of three runs each.
+if command -v valgrind >/dev/null; then
+  instructions() {
+    local runs=() i
+    for i in 1 2 3; do
+      runs+=("$("$map_timer" --hold 0.5 -- valgrind --tool=callgrind --callgrind-out-file="$E2E_ROOT/out/callgrind.%p" \
+        "$@" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }' | sort -n | tail -1)")
+    done
+    printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p
+  }
+  program_ir=$(instructions "$VELORA_EXE")
+  minimal_ir=$(instructions "$minimal_window")
+  echo "instructions: ZivavovUri window $program_ir, minimal Qt window $minimal_ir"
+  echo "instructions / minimal window: $(python3 -c "print('%.3f' % ($program_ir / $minimal_ir))")"
+else
+  echo "instructions: valgrind is not installed"
+fi
