@@ -20,8 +20,8 @@ class FontWarmUp {
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-  // Waits for the thread: called before any window is made, so fontconfig is
-  // never set up by two threads at once.
+  // Waits for the thread: called before the first widget is made (the first
+  // to lay out text), so fontconfig is not set up by two threads at once.
   void Wait();
 
  private:

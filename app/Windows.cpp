@@ -83,6 +83,8 @@ int MainWindow(app::MainWindowCall& call) {
   QApplication::setWindowIcon(ProgramIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
 
+  if (call.beforeFirstWidget) call.beforeFirstWidget();
+
   ui::QtMessageBox messages;
   ui::QtInputBox input;
   ui::SystemClock clock;

@@ -10,6 +10,7 @@
 // includes), made by the build, and the library's must be the executable's.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,9 @@ struct MainWindowCall {
   std::optional<search::Message> optionsProblem;
   // Shown before the window: a quick search its checks refused.
   std::optional<search::Message> refusal;
+  // Called once Qt is up and before the first widget is made: the caller's
+  // font set-up, which runs meanwhile, is finished by then (FontWarmUp.h).
+  std::function<void()> beforeFirstWidget;
 };
 
 struct WindowsEntry {

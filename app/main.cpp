@@ -152,10 +152,13 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   services.context.help = services.help.get();
 
   const bool display = HaveDisplay();
+  // Meanwhile the windows load and Qt starts; ended before the first widget.
   std::optional<app::FontWarmUp> fonts;
-  if (display) fonts.emplace();  // meanwhile the windows load
+  if (display) fonts.emplace();
+  call.beforeFirstWidget = [&fonts] {
+    if (fonts) fonts->Wait();
+  };
   const app::WindowsEntry* windows = display ? Windows() : nullptr;
-  if (fonts) fonts->Wait();
   if (windows != nullptr) return windows->mainWindow(call);
   if (call.optionsProblem) PrintMessage(*call.optionsProblem);
   if (refusal) {
