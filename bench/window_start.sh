@@ -6,9 +6,9 @@
 #  2. Peak memory (/usr/bin/time -v, maximum resident set size) of each with its
 #     window shown and painted. Goal: at most 1.15 times the minimal window.
 #  3. With valgrind installed: the instructions each runs until its window is
-#     painted (callgrind), a figure that a busy machine does not change. It
-#     counts the work of every thread, so work the program does beside the
-#     start (its font set-up) counts here but not in the time of 1.
+#     painted (callgrind), figures that a busy machine does not change: those
+#     of the main thread, which the window waits for, and those of all its
+#     threads (the program reads the font set-up on a second one meanwhile).
 # Reports the figures; asserts nothing.
 #
 #   cmake -B build -DVELORA_BUILD_BENCHMARKS=ON && cmake --build build
@@ -63,20 +63,27 @@ minimal_kib=$(peak_kib "$minimal_window")
 echo "peak RSS: ZivavovUri window ${program_kib} KiB, minimal Qt window ${minimal_kib} KiB"
 echo "peak memory / minimal window: $(python3 -c "print('%.3f' % ($program_kib / $minimal_kib))") (goal <= 1.15)"
 
-# Instructions until the window is painted, the median of three runs each.
+# Instructions until the window is painted, the median of three runs each:
+# those of the main thread, which the window waits for, and those of all.
 if command -v valgrind >/dev/null; then
-  instructions() {
-    local runs=() i
+  instructions() {  # prints "MAIN ALL"
+    local runs=() i folder
     for i in 1 2 3; do
-      runs+=("$("$map_timer" --hold 0.5 -- valgrind --tool=callgrind --callgrind-out-file="$E2E_ROOT/out/callgrind.%p" \
-        "$@" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }' | sort -n | tail -1)")
+      folder=$E2E_ROOT/out/callgrind.$i.$(basename "$1")
+      mkdir -p "$folder"
+      "$map_timer" --hold 0.5 -- valgrind --tool=callgrind --separate-threads=yes \
+        --callgrind-out-file="$folder/run.%p" "$@" >/dev/null 2>&1
+      runs+=("$(cat "$folder"/run.*-01 | awk '/^summary:/ { print $2; exit }') \
+$(cat "$folder"/run.*-* | awk '/^summary:/ { sum += $2 } END { print sum }')")
     done
     printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p
   }
-  program_ir=$(instructions "$VELORA_EXE")
-  minimal_ir=$(instructions "$minimal_window")
-  echo "instructions: ZivavovUri window $program_ir, minimal Qt window $minimal_ir"
-  echo "instructions / minimal window: $(python3 -c "print('%.3f' % ($program_ir / $minimal_ir))")"
+  read -r program_main program_all < <(instructions "$VELORA_EXE")
+  read -r minimal_main minimal_all < <(instructions "$minimal_window")
+  echo "instructions, main thread: ZivavovUri window $program_main, minimal Qt window $minimal_main"
+  echo "instructions, all threads: ZivavovUri window $program_all, minimal Qt window $minimal_all"
+  echo "instructions / minimal window: main thread $(python3 -c "print('%.3f' % ($program_main / $minimal_main))"),\
+ all threads $(python3 -c "print('%.3f' % ($program_all / $minimal_all))")"
 else
   echo "instructions: valgrind is not installed"
 fi
