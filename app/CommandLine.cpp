@@ -58,7 +58,8 @@ void PrintUsage(std::ostream& out) {
       << "       " << kProgram << " ADDRESS\n"
       << "       " << kProgram << " --phrase TEXT...\n"
       << "       " << kProgram << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
-      << "       " << kProgram << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
+      << "       " << kProgram
+      << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
       << "       " << kProgram << " --help-viewer FILE\n"
       << "       " << kProgram << " --help | --version\n"
       << "\n"

@@ -138,7 +138,8 @@ constexpr app::WindowsEntry kEntry{&MainWindow, &MessageBox, &HelpViewer};
 }  // namespace
 
 // The interface this library was built with; the loader compares it first.
-extern "C" __attribute__((visibility("default"))) const char velora_windows_interface[] = VELORA_WINDOWS_INTERFACE;
+extern "C" __attribute__((visibility("default"))) const char velora_windows_interface[] =
+    VELORA_WINDOWS_INTERFACE;
 
 extern "C" __attribute__((visibility("default"))) const velora::app::WindowsEntry* velora_windows_entry() {
   return &kEntry;
