@@ -51,6 +51,41 @@ Request ParseArgumentText(const std::string& argumentText) {
   return request;
 }
 
+void PrintUsage(std::ostream& out) {
+  constexpr const char* kProgram = "ZivavovUri";
+  out << "Usage: " << kProgram << " [PHRASE...]\n"
+      << "       " << kProgram << " -sk9 SECTION-ID\n"
+      << "       " << kProgram << " ADDRESS\n"
+      << "       " << kProgram << " --phrase TEXT...\n"
+      << "       " << kProgram << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
+      << "       " << kProgram
+      << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
+      << "       " << kProgram << " --help-viewer FILE\n"
+      << "       " << kProgram << " --help | --version\n"
+      << "\n"
+      << "Composes an advanced auction search and opens it in your web browser.\n"
+      << "\n"
+      << "  PHRASE          start with PHRASE (its first 100 characters) as the search\n"
+      << "                  phrase, the other options taken from the stored defaults\n"
+      << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
+      << "                  showing the window (the form of the desktop launchers)\n"
+      << "  ADDRESS         a site search page or a redirect address: start with the\n"
+      << "                  form filled from the search it holds\n"
+      << "  --phrase TEXT   start with TEXT as the phrase exactly as given, even when it\n"
+      << "                  looks like a switch (the form the browser extension uses)\n"
+      << "  --print-url     write the search address to standard output instead of\n"
+      << "                  opening it; a refused search exits with status 1\n"
+      << "  --print-redirect-url  the same, but always the redirect address (on\n"
+      << "                  127.0.0.1:8480 when no redirect host is set)\n"
+      << "  --help-viewer FILE  show the help file FILE in the program's own help\n"
+      << "                  viewer (what the program's Help buttons open)\n"
+      << "  --help          show this help and exit\n"
+      << "  --version       show the version and exit\n"
+      << "\n"
+      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
+      << "through; unset, searches open the site's search page directly.\n";
+}
+
 Invocation ParseCommandLine(std::span<const char* const> argv) {
   Invocation invocation;
   const std::string_view first = argv.size() > 1 && argv[1] != nullptr ? argv[1] : "";

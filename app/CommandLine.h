@@ -18,6 +18,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,5 +86,9 @@ struct Invocation {
 
 // argv[0] is the program; the rest are its arguments.
 Invocation ParseCommandLine(std::span<const char* const> argv);
+
+// The text of --help: every form of the command line, each leading option
+// above among them.
+void PrintUsage(std::ostream& out);
 
 }  // namespace velora::app

@@ -1,15 +1,17 @@
 // The windows half of the program, built as the private library that the
-// executable loads only when a window is needed (WindowsLibrary.h). Every
-// entry first makes sure a display is there: Qt ends the process when it
-// cannot reach one, and the caller prefers to say so on the terminal.
+// executable loads only when a window is needed (WindowsLibrary.h), and only
+// once it has found a display to show it on (Display.h): Qt ends the process
+// when it cannot reach one.
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
-#include "app/Display.h"
+#include "app/WindowsInterface.h"
 #include "app/WindowsLibrary.h"
 #include "storage/OptionsFile.h"
 #include "ui/Form_Shop.h"
@@ -53,18 +55,35 @@ class QuitOnClose final : public QObject {
   QWidget& window_;
 };
 
-int MainWindow(app::MainWindowCall& call) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
+// The program's icon as the menu shows it: the installed pictures of the theme
+// icon "ZivavovUri" (hicolor, the theme every desktop falls back to), from the
+// first data folder that has them, in the sizes task bars and window lists
+// draw. Each is read only when drawn. Asking the icon theme instead walks every
+// folder of the user's themes before the window can be made, a quarter of the
+// work of a start.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+      const QString file = QStringLiteral("%1/icons/hicolor/%2x%2/apps/ZivavovUri.png").arg(folder).arg(size);
+      if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    if (!icon.isNull()) break;
+  }
+  return icon;
+}
 
+int MainWindow(app::MainWindowCall& call) {
   QtArguments qtArguments(call.program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   QApplication::setApplicationName(kProgramName);
   QApplication::setApplicationVersion(VELORA_VERSION);
-  // The installed theme icon and menu entry, so task bars (and Wayland
-  // compositors, by the desktop file name) show the program as the menu does.
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ZivavovUri")));
+  // The installed icon and menu entry, so task bars (and Wayland compositors,
+  // by the desktop file name) show the program as the menu does.
+  QApplication::setWindowIcon(ProgramIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
+
+  if (call.beforeFirstWidget) call.beforeFirstWidget();
 
   ui::QtMessageBox messages;
   ui::QtInputBox input;
@@ -102,8 +121,6 @@ int MainWindow(app::MainWindowCall& call) {
 }
 
 int MessageBox(const search::Message& message, const char* program) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
   QtArguments qtArguments(program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   ui::QtMessageBox messages;
@@ -112,16 +129,18 @@ int MessageBox(const search::Message& message, const char* program) {
 }
 
 int HelpViewer(const char* helpFile, const char* program) {
-  const app::DisplayCheck display;
-  if (!display.Available()) return app::kNoDisplay;
   QtArguments qtArguments(program);
   QApplication application(qtArguments.argc, qtArguments.argv);
   return ui::RunHelpViewer(helpFile);
 }
 
-constexpr app::WindowsEntry kEntry{app::kWindowsInterfaceVersion, &MainWindow, &MessageBox, &HelpViewer};
+constexpr app::WindowsEntry kEntry{&MainWindow, &MessageBox, &HelpViewer};
 
 }  // namespace
+
+// The interface this library was built with; the loader compares it first.
+extern "C" __attribute__((visibility("default"))) const char velora_windows_interface[] =
+    VELORA_WINDOWS_INTERFACE;
 
 extern "C" __attribute__((visibility("default"))) const velora::app::WindowsEntry* velora_windows_entry() {
   return &kEntry;

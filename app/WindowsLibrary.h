@@ -4,10 +4,13 @@
 // the browser opening run without it. Everything with a window (the main
 // window, a message box, the help viewer) lives in a private library beside
 // the executable, loaded only when one of them is needed. The two halves are
-// built together from one tree, so C++ types cross the boundary; the version
-// below still guards against a library left over from another build.
+// built together from one tree, so C++ types cross the boundary. A library
+// left over from another build is refused before any of them is touched: both
+// halves carry a hash of this header as their compiler saw it (with all it
+// includes), made by the build, and the library's must be the executable's.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,14 +21,10 @@ namespace velora::app {
 
 // The library's file name, looked for in the executable's folder.
 inline constexpr const char* kWindowsLibraryName = "libvelora-windows.so";
-// Its one exported symbol: a function returning the table below.
+// Its two exported symbols: the hash of the interface it was built with (a
+// NUL-ended text, compared first), and a function returning the table below.
+inline constexpr const char* kWindowsInterfaceName = "velora_windows_interface";
 inline constexpr const char* kWindowsEntryName = "velora_windows_entry";
-// Raised whenever a type or function below changes.
-inline constexpr int kWindowsInterfaceVersion = 2;
-
-// Returned instead of an exit status when there is no display to show the
-// window on; the caller says so on the terminal.
-inline constexpr int kNoDisplay = -1;
 
 struct MainWindowCall {
   ui::AppContext* context = nullptr;  // browser, shells, help and paths set; the boxes are the library's
@@ -39,11 +38,14 @@ struct MainWindowCall {
   std::optional<search::Message> optionsProblem;
   // Shown before the window: a quick search its checks refused.
   std::optional<search::Message> refusal;
+  // Called once Qt is up and before the first widget is made: the caller's
+  // font set-up, which runs meanwhile, is finished by then (FontWarmUp.h).
+  std::function<void()> beforeFirstWidget;
 };
 
 struct WindowsEntry {
-  int version;
-  // Each returns the exit status, or kNoDisplay.
+  // Each returns the exit status. They are called only once the executable
+  // has found a display (app/Display.h), which it holds meanwhile.
   int (*mainWindow)(MainWindowCall& call);
   int (*messageBox)(const search::Message& message, const char* program);
   int (*helpViewer)(const char* helpFile, const char* program);

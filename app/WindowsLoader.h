@@ -1,5 +1,5 @@
-// Loads the windows library from the executable's folder (see
-// WindowsLibrary.h) the first time a window is needed.
+// Loads the windows library (see WindowsLibrary.h) the first time a window is
+// needed.
 #pragma once
 
 #include <string>
@@ -8,8 +8,9 @@
 
 namespace velora::app {
 
-// The library's entry table, or nullptr with `error` saying why (a missing or
-// broken file, a library from another build).
-const WindowsEntry* LoadWindows(std::string& error);
+// The entry table of the library in `folder` (ending in "/"), or nullptr with
+// `error` saying why: a missing or broken file, or a library built with
+// another interface, which is never called.
+const WindowsEntry* LoadWindows(const std::string& folder, std::string& error);
 
 }  // namespace velora::app

@@ -8,9 +8,10 @@
 // --help and --version run with the command-line and search layers alone;
 // the windows (the main window, a message box, the help viewer) come from a
 // private library beside the executable, loaded only when one must be shown
-// (WindowsLibrary.h). A refused quick search still shows its message and then
-// the window, and a browser that cannot be started still gets its box.
-// Without a display every message goes to standard error instead.
+// (WindowsLibrary.h), and only once a display has answered (Display.h). A
+// refused quick search still shows its message and then the window, and a
+// browser that cannot be started still gets its box. Without a display every
+// message goes to standard error instead, and the windows are never loaded.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,8 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/Display.h"
+#include "app/FontWarmUp.h"
 #include "app/SearchAddress.h"
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
@@ -40,36 +43,6 @@ using namespace velora;
 
 using app::ForTerminal;
 using app::kProgramName;
-
-void PrintUsage(std::ostream& out) {
-  out << "Usage: " << kProgramName << " [PHRASE...]\n"
-      << "       " << kProgramName << " -sk9 SECTION-ID\n"
-      << "       " << kProgramName << " ADDRESS\n"
-      << "       " << kProgramName << " --phrase TEXT...\n"
-      << "       " << kProgramName << " --print-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
-      << "       " << kProgramName << " --print-redirect-url [PHRASE... | -sk9 SECTION-ID | ADDRESS | --phrase TEXT...]\n"
-      << "       " << kProgramName << " --help | --version\n"
-      << "\n"
-      << "Composes an advanced auction search and opens it in your web browser.\n"
-      << "\n"
-      << "  PHRASE          start with PHRASE (its first 100 characters) as the search\n"
-      << "                  phrase, the other options taken from the stored defaults\n"
-      << "  -sk9 ID         run the saved search stored in section ID at once, without\n"
-      << "                  showing the window (the form of the desktop launchers)\n"
-      << "  ADDRESS         a site search page or a redirect address: start with the\n"
-      << "                  form filled from the search it holds\n"
-      << "  --phrase TEXT   start with TEXT as the phrase exactly as given, even when it\n"
-      << "                  looks like a switch (the form the browser extension uses)\n"
-      << "  --print-url     write the search address to standard output instead of\n"
-      << "                  opening it; a refused search exits with status 1\n"
-      << "  --print-redirect-url  the same, but always the redirect address (on\n"
-      << "                  127.0.0.1:8480 when no redirect host is set)\n"
-      << "  --help          show this help and exit\n"
-      << "  --version       show the version and exit\n"
-      << "\n"
-      << "Environment: VELORA_REDIRECT_HOST names a redirect service to send searches\n"
-      << "through; unset, searches open the site's search page directly.\n";
-}
 
 void PrintMessage(const search::Message& message) {
   std::cerr << kProgramName << ": " << message.title << "\n" << ForTerminal(message.text) << "\n";
@@ -114,12 +87,26 @@ void PrepareContext(Services& services) {
   context.browserHosts = services.browserHosts.get();
 }
 
+// The display, probed on first use and held to the end of the run.
+bool HaveDisplay() {
+  static const app::DisplayCheck display;
+  return display.Available();
+}
+
 // The windows library, loaded on first use; nullptr (said once on standard
-// error) when it cannot be.
+// error) when it cannot be. Asked for only when HaveDisplay().
 const app::WindowsEntry* Windows() {
   static const app::WindowsEntry* const windows = [] {
     std::string error;
-    const app::WindowsEntry* loaded = app::LoadWindows(error);
+    const std::string executable = platform::ExecutablePath();
+    // The folder of the resolved /proc/self/exe, so the link on PATH works too.
+    const auto slash = executable.rfind('/');
+    const app::WindowsEntry* loaded = nullptr;
+    if (slash == std::string::npos) {
+      error = "the program's folder is unknown";
+    } else {
+      loaded = app::LoadWindows(executable.substr(0, slash + 1), error);
+    }
     if (loaded == nullptr) std::cerr << kProgramName << ": the windows cannot be loaded: " << error << "\n";
     return loaded;
   }();
@@ -140,11 +127,12 @@ int PrintUrl(const app::Request& request, launch::AddressKind kind) {
 }
 
 int HelpViewer(const std::string& helpFile, const char* program) {
+  if (!HaveDisplay()) {
+    std::cerr << kProgramName << ": no display to show the help on\n";
+    return 1;
+  }
   const app::WindowsEntry* windows = Windows();
-  const int status = windows != nullptr ? windows->helpViewer(helpFile.c_str(), program) : app::kNoDisplay;
-  if (status != app::kNoDisplay) return status;
-  if (windows != nullptr) std::cerr << kProgramName << ": no display to show the help on\n";
-  return 1;
+  return windows != nullptr ? windows->helpViewer(helpFile.c_str(), program) : 1;
 }
 
 // The window: an ordinary start, or a quick search that its checks refused.
@@ -163,13 +151,19 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   services.help = platform::MakeLinuxHelp(platform::ExecutablePath(), services.context.programFolder);
   services.context.help = services.help.get();
 
-  const app::WindowsEntry* windows = Windows();
-  const int status = windows != nullptr ? windows->mainWindow(call) : app::kNoDisplay;
-  if (status != app::kNoDisplay) return status;
+  const bool display = HaveDisplay();
+  // Meanwhile the windows load and Qt starts; ended before the first widget.
+  std::optional<app::FontWarmUp> fonts;
+  if (display) fonts.emplace();
+  call.beforeFirstWidget = [&fonts] {
+    if (fonts) fonts->Wait();
+  };
+  const app::WindowsEntry* windows = display ? Windows() : nullptr;
+  if (windows != nullptr) return windows->mainWindow(call);
   if (call.optionsProblem) PrintMessage(*call.optionsProblem);
   if (refusal) {
     PrintMessage(*refusal);
-  } else if (windows != nullptr) {
+  } else if (!display) {
     std::cerr << kProgramName << ": no display to show the window on\n";
   }
   return 1;
@@ -191,8 +185,12 @@ int QuickSearch(Services& services, const app::Request& request, const char* pro
   if (opened) return 0;
 
   const search::Message failed = search::BrowserFailedMessage();
-  const app::WindowsEntry* windows = Windows();
-  if (windows == nullptr || windows->messageBox(failed, program) == app::kNoDisplay) PrintMessage(failed);
+  const app::WindowsEntry* windows = HaveDisplay() ? Windows() : nullptr;
+  if (windows != nullptr) {
+    windows->messageBox(failed, program);
+  } else {
+    PrintMessage(failed);
+  }
   return 1;
 }
 
@@ -202,7 +200,7 @@ int Run(int argc, char** argv) {
   const char* program = argc > 0 ? argv[0] : kProgramName;
   switch (invocation.mode) {
     case app::Mode::Help:
-      PrintUsage(std::cout);
+      app::PrintUsage(std::cout);
       return 0;
     case app::Mode::Version:
       std::cout << kProgramName << " " << VELORA_VERSION << "\n";

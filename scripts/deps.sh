@@ -16,7 +16,7 @@ packages=(
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(clang libclang-rt-14-dev clang-format clang-tidy hyperfine appstream lintian time
-             wrk nginx-light curl systemd)
+             wrk nginx-light curl systemd valgrind)
   # Machines that come with Node.js from elsewhere have npm already; Debian's npm conflicts with it.
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -1,8 +1,11 @@
 // What the command line asks for, as a table of command lines.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,26 @@ TEST(CommandLineAddressTest, AWholeSearchAddressIsReadAsOne) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const Invocation invocation = ParseCommandLine(argv);
     EXPECT_EQ(invocation.request.address, c.address) << c.args.back();
+  }
+}
+
+// Every leading option is one a user can look up: --help and the manual page
+// both list it.
+TEST(CommandLineUsageTest, HelpAndManualPageListEveryLeadingOption) {
+  std::ostringstream usage;
+  PrintUsage(usage);
+  std::ifstream manFile(VELORA_MAN_PAGE);
+  ASSERT_TRUE(manFile) << VELORA_MAN_PAGE;
+  const std::string manual{std::istreambuf_iterator<char>(manFile), {}};
+  for (const LeadingOption& option : kLeadingOptions) {
+    const std::string name(option.name);
+    std::string groff;  // the manual writes "--help" as "\-\-help"
+    for (const char c : name) groff += c == '-' ? std::string("\\-") : std::string(1, c);
+    // An entry of its own in each: a line of the option list, a tagged paragraph.
+    EXPECT_NE(usage.str().find("\n  " + name + " "), std::string::npos) << name << " is missing from --help";
+    const bool entry = manual.find("\n.TP\n.B " + groff) != std::string::npos ||
+                       manual.find("\n.TP\n.BI " + groff) != std::string::npos;
+    EXPECT_TRUE(entry) << name << " is missing from the manual page";
   }
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The paths without a window never load Qt: the executable itself links no Qt
 # library, and the dynamic loader maps none while --help, --version,
-# --print-url, --print-redirect-url and a launcher's quick search run. A
-# window start does load the windows (and with them Qt), which shows that the
-# watch sees a load at all.
+# --print-url, --print-redirect-url and a launcher's quick search run, nor
+# while a window start finds no display. (A window start with a display loads
+# them, as every window test shows.)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -50,11 +50,13 @@ for run in "help --help" "version --version" "print-url --print-url -sk9 2006379
 done
 e2e_wait_record 1
 
-# The window path does load them, even when it then finds no display.
+# A window start without a display says so and loads neither
+# (display_settings.e2e.sh has the settings that point nowhere).
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 libraries=$(loaded window)
-grep -q 'libvelora-windows.so' <<<"$libraries" || e2e_fail "the window start did not load the windows library"
-grep -q 'libQt6Widgets' <<<"$libraries" || e2e_fail "the window start did not load Qt"
+if grep -i -e 'qt' -e 'velora-windows' <<<"$libraries"; then
+  e2e_fail "a window start without a display loaded Qt or the windows"
+fi
 grep -q 'no display' "$E2E_ROOT/out/stderr" || e2e_fail "no display: not said on standard error"
 
 e2e_log "passed"
