@@ -124,8 +124,8 @@ std::string Open(const HostSetup& setup, const std::string& phrase) {
 // or the saved search in a section, as the command line composes either.
 std::string Address(const HostSetup& setup, const std::string& phrase, const std::optional<std::string>& id) {
   storage::cInifile ini;
-  search::SearchCriteria criteria =
-      launch::ReadStoredSearch(ini, setup.search.optionsPath, id ? *id : std::string(storage::kSectionDefault));
+  search::SearchCriteria criteria = launch::ReadStoredSearch(
+      ini, setup.search.optionsPath, id ? *id : std::string(storage::kSectionDefault));
   // As the command line puts a phrase over the stored defaults.
   if (!id && !phrase.empty()) criteria.phrase = phrase;
   const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, setup.search);
@@ -142,7 +142,8 @@ std::string Address(const HostSetup& setup, const std::string& phrase, const std
 // and the reading stops at the cap.
 std::string List(const HostSetup& setup, const std::string& prefix) {
   const std::string typed = FoldForMatching(prefix);
-  const auto entries = storage::ProfileSectionEntries(storage::kSectionSavedSearches, setup.search.optionsPath);
+  const auto entries =
+      storage::ProfileSectionEntries(storage::kSectionSavedSearches, setup.search.optionsPath);
   std::string items;
   std::size_t listed = 0;
   for (const auto& [name, id] : entries) {
@@ -233,7 +234,8 @@ std::string HandleMessage(std::string_view body, const HostSetup& setup) {
   std::optional<std::string> id;
   std::string prefix;
   for (const auto& [name, value] : fields) {
-    if (value.kind != json::Value::Kind::String) return Failure("bad message: unexpected " + json::Quote(name));
+    if (value.kind != json::Value::Kind::String)
+      return Failure("bad message: unexpected " + json::Quote(name));
     if (name == "action") {
       action = value.string;
     } else if (name == "phrase") {

@@ -347,7 +347,8 @@ class SavedSearchesTest : public TempFolder {
       ADD_FAILURE() << answer;
       return names;
     }
-    for (const auto& item : *parsed->object->at("searches").array) names.push_back(item.object->at("name").string);
+    for (const auto& item : *parsed->object->at("searches").array)
+      names.push_back(item.object->at("name").string);
     return names;
   }
   std::string List(const std::string& prefix) {
@@ -370,12 +371,15 @@ const char kSavedSearches[] =
     "Tea towels=3\n"
     "Green tea=4\n"
     "Steam irons=5\n"
-    "Stra\xC3\x9F" "e signs=6\n"
-    "\xC3\x89" "COLE chairs=7\n"
+    "Stra\xC3\x9F"
+    "e signs=6\n"
+    "\xC3\x89"
+    "COLE chairs=7\n"
     "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books=8\n"
     "Tea & \"coffee\" <mugs> \xF0\x9F\xAB\x96=9\n"
     "\xF0\x9F\xAB\x96  teacups=10\n"
-    "\xC3\x9Cn\xC3\xAF" "code tea-pots=11\n"
+    "\xC3\x9Cn\xC3\xAF"
+    "code tea-pots=11\n"
     "Bad \xFF name=12\n"
     "Unreachable=\xFE\n"
     "Lamp 01=21\nLamp 02=22\nLamp 03=23\nLamp 04=24\nLamp 05=25\nLamp 06=26\nLamp 07=27\nLamp 08=28\n"
@@ -387,7 +391,9 @@ TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase)
   WriteAll(path, kSavedSearches);
   const std::string teaAndCoffee = "Tea & \"coffee\" <mugs> \xF0\x9F\xAB\x96";
   const std::string teacups = "\xF0\x9F\xAB\x96  teacups";
-  const std::string unicodeTeaPots = "\xC3\x9Cn\xC3\xAF" "code tea-pots";
+  const std::string unicodeTeaPots =
+      "\xC3\x9Cn\xC3\xAF"
+      "code tea-pots";
   struct Case {
     std::string prefix;
     std::vector<std::string> names;
@@ -400,9 +406,16 @@ TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase)
       {"pots", {unicodeTeaPots}},
       {"steam", {"Steam irons"}},
       // Full case folding, not only ASCII.
-      {"STRASSE", {"Stra\xC3\x9F" "e signs"}},
-      {"stra\xC3\x9F", {"Stra\xC3\x9F" "e signs"}},
-      {"\xC3\xA9" "cole", {"\xC3\x89" "COLE chairs"}},
+      {"STRASSE",
+       {"Stra\xC3\x9F"
+        "e signs"}},
+      {"stra\xC3\x9F",
+       {"Stra\xC3\x9F"
+        "e signs"}},
+      {"\xC3\xA9"
+       "cole",
+       {"\xC3\x89"
+        "COLE chairs"}},
       {"ecole", {}},
       {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91", {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
       {"\xC3\xBCn\xC3\x8F", {unicodeTeaPots}},
@@ -417,18 +430,30 @@ TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase)
       {"bad", {"Bad \xEF\xBF\xBD name"}},
       {"unreachable", {}},
       // At most eight, in the file's order.
-      {"lamp", {"Vintage lamps", "Lamp 01", "Lamp 02", "Lamp 03", "Lamp 04", "Lamp 05", "Lamp 06", "Lamp 07"}},
-      {"", {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons", "Stra\xC3\x9F" "e signs",
-            "\xC3\x89" "COLE chairs", "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
-      {" \t", {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons", "Stra\xC3\x9F" "e signs",
-               "\xC3\x89" "COLE chairs", "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
+      {"lamp",
+       {"Vintage lamps", "Lamp 01", "Lamp 02", "Lamp 03", "Lamp 04", "Lamp 05", "Lamp 06", "Lamp 07"}},
+      {"",
+       {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons",
+        "Stra\xC3\x9F"
+        "e signs",
+        "\xC3\x89"
+        "COLE chairs",
+        "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
+      {" \t",
+       {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons",
+        "Stra\xC3\x9F"
+        "e signs",
+        "\xC3\x89"
+        "COLE chairs",
+        "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Names(List(c.prefix)), c.names) << c.prefix;
 
   // Names go out as stored, JSON-quoted; the extension escapes them for
   // its suggestion markup.
-  EXPECT_EQ(List("& \"co"), "{\"ok\":true,\"searches\":[{\"name\":\"Tea & \\\"coffee\\\" <mugs> \xF0\x9F\xAB\x96\","
-                          "\"id\":\"9\"}]}");
+  EXPECT_EQ(List("& \"co"),
+            "{\"ok\":true,\"searches\":[{\"name\":\"Tea & \\\"coffee\\\" <mugs> \xF0\x9F\xAB\x96\","
+            "\"id\":\"9\"}]}");
   EXPECT_EQ(HandleMessage(R"({"action":"list"})", setup), List(""));
 }
 
@@ -437,9 +462,12 @@ TEST_F(SavedSearchesTest, ListReadsTheFileAfreshAndNeverWritesIt) {
   EXPECT_FALSE(fs::exists(path));
   WriteAll(path, kSavedSearches);
   EXPECT_EQ(Names(List("new")), std::vector<std::string>{});
-  std::ofstream(path, std::ios::app) << "[SavedSearches]\nNew teapots=30\n";  // a later duplicate section is not read
+  std::ofstream(path, std::ios::app)
+      << "[SavedSearches]\nNew teapots=30\n";  // a later duplicate section is not read
   EXPECT_EQ(Names(List("new")), std::vector<std::string>{});
-  WriteAll(path, std::string(kSavedSearches).insert(std::string(kSavedSearches).find("Teapots=1"), "New lamps=31\n"));
+  WriteAll(
+      path,
+      std::string(kSavedSearches).insert(std::string(kSavedSearches).find("Teapots=1"), "New lamps=31\n"));
   EXPECT_EQ(Names(List("new")), std::vector<std::string>{"New lamps"});
   const std::string before = ReadAll(path);
   const auto stamp = fs::last_write_time(path);
@@ -486,10 +514,12 @@ TEST_F(SavedSearchesTest, AddressOfASavedSearchOrTheCheckThatRefusesIt) {
 
 TEST_F(SavedSearchesTest, AHugeHostileOptionsFileIsReadWithoutACrashOrAHang) {
   std::string text = "[SavedSearches]\n";
-  for (int i = 0; text.size() < 6'000'000; ++i) text += "Saved search number " + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 0; text.size() < 6'000'000; ++i)
+    text += "Saved search number " + std::to_string(i) + "=" + std::to_string(i) + "\n";
   text += std::string(2'000'000, 'x') + "=1\n";  // one long line
   std::string junk;
-  for (std::uint32_t i = 0; i < 1'000'000; ++i) junk += static_cast<char>((i * 7919u) % 256u);  // NULs, CRs, "[" and all
+  for (std::uint32_t i = 0; i < 1'000'000; ++i)
+    junk += static_cast<char>((i * 7919u) % 256u);  // NULs, CRs, "[" and all
   text += junk + "\n[1]\nSF=teapots\n";
   while (text.size() < 10'000'000) text += "[S" + std::to_string(text.size()) + "]\nSF=x\n";
   WriteAll(path, text);
@@ -504,7 +534,8 @@ TEST_F(SavedSearchesTest, AHugeHostileOptionsFileIsReadWithoutACrashOrAHang) {
   EXPECT_EQ(Names(answers[0]).size(), kMaxListed);
   EXPECT_EQ(Names(answers[1]), (std::vector<std::string>{"Saved search number 123456"}));
   EXPECT_EQ(Names(answers[2]), std::vector<std::string>{});
-  EXPECT_EQ(answers[3].rfind(R"({"ok":true,"address":"http://redirect.test/)", 0), 0u) << answers[3].substr(0, 200);
+  EXPECT_EQ(answers[3].rfind(R"({"ok":true,"address":"http://redirect.test/)", 0), 0u)
+      << answers[3].substr(0, 200);
 }
 
 TEST(Serve, AnswersEachMessageAndEndsAtEndOfInputOrABrokenFrame) {
