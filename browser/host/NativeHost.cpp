@@ -148,7 +148,8 @@ std::string List(const HostSetup& setup, const std::string& prefix) {
   std::size_t listed = 0;
   for (const auto& [name, id] : entries) {
     if (listed == kMaxListed) break;
-    if (!IsUtf8(id) || !NameMatches(name, typed)) continue;
+    if (!IsUtf8(id) || id.size() > kMaxListedText || Utf8Length(name) > kMaxListedText) continue;
+    if (!NameMatches(name, typed)) continue;
     if (listed++ > 0) items += ",";
     items += "{\"name\":" + json::Quote(ValidUtf8(name)) + ",\"id\":" + json::Quote(id) + "}";
   }

@@ -21,7 +21,10 @@
 //            starts a word of (browser/host/NameMatch.h); all of them, up to
 //            the cap, for an empty prefix. Names go out as stored (bytes
 //            that are not UTF-8 become U+FFFD); a search whose id is not
-//            UTF-8 cannot be asked for again and is left out.
+//            UTF-8 cannot be asked for again and is left out, as is one whose
+//            name or id is over kMaxListedText long (only a hand-edited file
+//            holds such; the program saves names of up to 100 characters),
+//            so an answer always stays far below the browsers' 1 MB limit.
 // The actions that read the options file read it afresh for every message
 // and never write it.
 // Only the extension's own callers are served: Chromium passes the origin
@@ -51,6 +54,7 @@ inline constexpr std::chrono::seconds kIdleLimit{120};
 inline constexpr std::string_view kProgramFile = "ZivavovUri";
 // As many suggestions as an address bar shows.
 inline constexpr std::size_t kMaxListed = 8;
+inline constexpr std::size_t kMaxListedText = 1000;  // characters of a name, bytes of an id
 
 // The extension as each browser family names it.
 struct Callers {

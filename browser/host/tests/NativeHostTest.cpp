@@ -363,7 +363,8 @@ class SavedSearchesTest : public TempFolder {
 
 // In the file's order; the names are what a user could type in Velora's
 // save box, plus what only a hand-edited file holds.
-const char kSavedSearches[] =
+const std::string kSavedSearches =
+    std::string() +
     "[Global]\nLocation=15\nLocationIDX=3\n"
     "[SavedSearches]\n"
     "Teapots=1\n"
@@ -382,6 +383,12 @@ const char kSavedSearches[] =
     "code tea-pots=11\n"
     "Bad \xFF name=12\n"
     "Unreachable=\xFE\n"
+    "Overlong " +
+    std::string(1000, 'x') +
+    "=13\n"
+    "Overlong id=" +
+    std::string(1001, '1') +
+    "\n"
     "Lamp 01=21\nLamp 02=22\nLamp 03=23\nLamp 04=24\nLamp 05=25\nLamp 06=26\nLamp 07=27\nLamp 08=28\n"
     "[1]\nSF=teapots\nSTD=1\nSO=2\n"
     "[2]\nSF=lamp\nMaxP=cheap\n"
@@ -429,6 +436,9 @@ TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase)
       // could not be asked for again.
       {"bad", {"Bad \xEF\xBF\xBD name"}},
       {"unreachable", {}},
+      // Only a hand-edited file holds names or ids this long; they are left
+      // out rather than making an answer the browser could refuse.
+      {"overlong", {}},
       // At most eight, in the file's order.
       {"lamp",
        {"Vintage lamps", "Lamp 01", "Lamp 02", "Lamp 03", "Lamp 04", "Lamp 05", "Lamp 06", "Lamp 07"}},
