@@ -169,15 +169,16 @@ async function onKeyword(text, disposition) {
   return answer;
 }
 
+veloraApi.omnibox.onInputStarted.addListener(() => { veloraApi.omnibox.setDefaultSuggestion(defaultSuggestion("")); });
+veloraApi.omnibox.onInputChanged.addListener((text, suggest) => { onKeywordInput(text, suggest); });
+// The keyword's suggestions, for automated checks as the handlers below.
+globalThis.veloraKeyword = { onKeywordInput, onKeyword };
+
 veloraApi.action.onClicked.addListener(() => { onAction(); });
 veloraApi.contextMenus.onClicked.addListener((info) => { onSelection(info); });
 veloraApi.commands.onCommand.addListener((command) => { onCommand(command); });
 veloraApi.omnibox.setDefaultSuggestion(defaultSuggestion(""));
-veloraApi.omnibox.onInputStarted.addListener(() => { veloraApi.omnibox.setDefaultSuggestion(defaultSuggestion("")); });
-veloraApi.omnibox.onInputChanged.addListener((text, suggest) => { onKeywordInput(text, suggest); });
 veloraApi.omnibox.onInputEntered.addListener((text, disposition) => { onKeyword(text, disposition); });
-// The keyword's suggestions, for automated checks as the handlers below.
-globalThis.veloraKeyword = { onKeywordInput, onKeyword };
 veloraApi.runtime.onInstalled.addListener(() => { refresh(); });
 veloraApi.runtime.onStartup.addListener(() => { refresh(); });
 // The options window may change what is installed while the browser runs.
