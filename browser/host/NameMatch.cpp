@@ -81,10 +81,10 @@ void AppendFolded(char32_t cp, std::string& out) {
 void FoldInto(std::string_view text, std::string& out, std::vector<std::size_t>* starts) {
   bool previousBlank = false;
   bool previousWord = false;
+  if (starts) starts->push_back(0);  // the name's own start, whatever it begins with
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {  // most names are ASCII: no tables needed
-      const bool first = i == 0;
       ++i;
       if (byte <= 0x20 || byte == 0x7F) {
         if (!previousBlank) out += ' ';
@@ -94,7 +94,7 @@ void FoldInto(std::string_view text, std::string& out, std::vector<std::size_t>*
       }
       const bool word =
           (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-      if (starts && (first || previousBlank || (word && !previousWord))) starts->push_back(out.size());
+      if (starts && (previousBlank || (word && !previousWord))) starts->push_back(out.size());
       out += AsciiLower(static_cast<char>(byte));
       previousBlank = false;
       previousWord = word;
@@ -102,10 +102,9 @@ void FoldInto(std::string_view text, std::string& out, std::vector<std::size_t>*
     }
     const std::size_t n = Utf8CharLength(text, i);
     const std::string_view ch = text.substr(i, n);
-    const bool first = i == 0;
     i += n;
     if (!IsUtf8(ch)) {
-      if (starts && (first || previousBlank)) starts->push_back(out.size());
+      if (starts && previousBlank) starts->push_back(out.size());
       out += ch;
       previousBlank = previousWord = false;
       continue;
@@ -118,7 +117,7 @@ void FoldInto(std::string_view text, std::string& out, std::vector<std::size_t>*
       continue;
     }
     const bool word = IsWordCharacter(cp);
-    if (starts && (first || previousBlank || (word && !previousWord))) starts->push_back(out.size());
+    if (starts && (previousBlank || (word && !previousWord))) starts->push_back(out.size());
     AppendFolded(cp, out);
     previousBlank = false;
     previousWord = word;
