@@ -8,9 +8,9 @@
 //
 // Besides "no crash", it checks what the browser and the program rely on:
 // every answer is one JSON object with "ok"; a name matches its own start
-// whatever its bytes; a cleaned phrase is valid UTF-8,
-// at most 100 characters, without controls, doubled or edge blanks, and
-// cleaning it again changes nothing; a quoted string reads back as itself.
+// whatever its bytes; a cleaned phrase is valid UTF-8, at most 100
+// characters, without controls, doubled or edge blanks, and cleaning it again
+// changes nothing; a quoted string reads back as itself.
 // Programs are never started: the start function only records.
 #include <cstddef>
 #include <cstdint>
