@@ -35,11 +35,11 @@ pids+=("$VELORA_XVFB_PID")
 
 export HOME=$scratch/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_CONFIG_DIRS=$scratch/etc/xdg XDG_CURRENT_DESKTOP= XDG_RUNTIME_DIR=$scratch/run
+export XDG_CONFIG_DIRS=$scratch/etc/xdg XDG_CURRENT_DESKTOP='' XDG_RUNTIME_DIR=$scratch/run
 export LC_ALL=C.UTF-8 VELORA_REDIRECT_HOST=redirect.test
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS BROWSER || true
 mkdir -p "$XDG_DATA_HOME/ZivavovUri" "$XDG_CONFIG_HOME/chromium/NativeMessagingHosts" "$XDG_CACHE_HOME"
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
 
 cat >"$XDG_DATA_HOME/ZivavovUri/options.ini" <<'INI'
 [SavedSearches]
