@@ -84,10 +84,85 @@ async function onCommand(command) {
   return onAction();
 }
 
-// "vel red shoes": the address Velora's stored defaults give for the phrase.
-// Only a web address is ever opened, whatever the host answers.
+// The address-bar keyword. "vel red shoes" searches for the phrase with
+// Velora's stored defaults; while the user types, the saved searches whose
+// names match are offered ("Saved search: NAME"), and choosing one runs it.
+// The host reads the options file for every keystroke, so a search saved a
+// moment ago is offered at once.
+
+// Chromium reads suggestion descriptions as XML (and puts the typed text in
+// place of "%s"); Firefox shows them as plain text.
+const SUGGESTION_MARKUP = !veloraApi.runtime.getURL("").startsWith("moz-extension:");
+const XML_ENTITIES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "'": "&apos;" };
+
+// Text as a description shows it: controls (which XML cannot carry) become
+// blanks, and markup characters are escaped where they would be markup.
+function suggestionText(text) {
+  const plain = String(text).replace(/[\u0000-\u001f\u007f-\u009f]/g, " ");
+  return SUGGESTION_MARKUP ? plain.replace(/[&<>"']/g, (c) => XML_ENTITIES[c]) : plain;
+}
+
+function defaultSuggestion(typed) {
+  if (SUGGESTION_MARKUP) return { description: "Search for %s with your defaults" };
+  const phrase = suggestionText(typed.trim());
+  return { description: phrase ? `Search for ${phrase} with your defaults` : "Search with your defaults" };
+}
+
+// A chosen saved search comes back to onKeyword as the text of its
+// suggestion: its name, then its section id in a form that holds no blank
+// or parenthesis, so the id read back is exactly the one listed.
+const SAVED_SEARCH = / \(saved search ([^\s()]*)\)$/;
+
+function savedSearchContent(search) {
+  const id = encodeURIComponent(search.id).replace(/\(/g, "%28").replace(/\)/g, "%29");
+  return `${String(search.name).replace(/[\u0000-\u001f\u007f-\u009f]/g, " ")} (saved search ${id})`;
+}
+
+function chosenSavedSearch(text) {
+  const found = SAVED_SEARCH.exec(text);
+  if (!found) return null;
+  try {
+    return decodeURIComponent(found[1]);
+  } catch {
+    return null;
+  }
+}
+
+// Keystrokes come faster than answers; only the last one's are shown.
+let keywordInputs = 0;
+
+// The suggestions for what is typed after the keyword, passed to suggest
+// and returned. Without the host, the default suggestion says why.
+async function onKeywordInput(text, suggest) {
+  const input = ++keywordInputs;
+  const typed = String(text);
+  let searches = [];
+  let defaults = defaultSuggestion(typed);
+  try {
+    const answer = await askVelora({ action: "list", prefix: typed });
+    if (Array.isArray(answer.searches)) searches = answer.searches;
+  } catch (error) {
+    defaults = { description: suggestionText(error.message) };
+  }
+  if (input !== keywordInputs) return [];
+  const suggestions = searches
+    .filter((search) => typeof search?.name === "string" && typeof search?.id === "string")
+    .map((search) => ({
+      content: savedSearchContent(search),
+      description: `Saved search: ${suggestionText(search.name)}`,
+    }));
+  await veloraApi.omnibox.setDefaultSuggestion(defaults);
+  if (typeof suggest === "function") suggest(suggestions);
+  return suggestions;
+}
+
+// The address Velora gives for a chosen saved search, or for the phrase
+// over the stored defaults. Only a web address is ever opened, whatever the
+// host answers. Alt+Enter (a new-tab disposition) opens it in a new tab.
 async function onKeyword(text, disposition) {
-  const answer = await run({ action: "address", phrase: String(text) });
+  const id = chosenSavedSearch(String(text));
+  const message = id === null ? { action: "address", phrase: String(text) } : { action: "address", id };
+  const answer = await run(message);
   if (!answer.ok) return answer;
   const address = String(answer.address ?? "");
   if (!/^https?:\/\//i.test(address)) return { ok: false, error: "not a web address" };
@@ -99,10 +174,15 @@ async function onKeyword(text, disposition) {
   return answer;
 }
 
+veloraApi.omnibox.onInputStarted.addListener(() => { veloraApi.omnibox.setDefaultSuggestion(defaultSuggestion("")); });
+veloraApi.omnibox.onInputChanged.addListener((text, suggest) => { onKeywordInput(text, suggest); });
+// The keyword's suggestions, for automated checks as the handlers below.
+globalThis.veloraKeyword = { onKeywordInput, onKeyword };
+
 veloraApi.action.onClicked.addListener(() => { onAction(); });
 veloraApi.contextMenus.onClicked.addListener((info) => { onSelection(info); });
 veloraApi.commands.onCommand.addListener((command) => { onCommand(command); });
-veloraApi.omnibox.setDefaultSuggestion({ description: "Search with Velora's default options" });
+veloraApi.omnibox.setDefaultSuggestion(defaultSuggestion(""));
 veloraApi.omnibox.onInputEntered.addListener((text, disposition) => { onKeyword(text, disposition); });
 veloraApi.runtime.onInstalled.addListener(() => { refresh(); });
 veloraApi.runtime.onStartup.addListener(() => { refresh(); });

@@ -6,14 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/Text.h"
 #include "browser/host/Json.h"
+#include "browser/host/NameMatch.h"
 #include "platform/IEExtensions.h"
 #include "platform/linux/Spawn.h"
 #include "search/Checks.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
+#include "storage/Profile.h"
 #include "storage/cInifile.h"
 
 namespace velora::host {
@@ -117,12 +120,14 @@ std::string Open(const HostSetup& setup, const std::string& phrase) {
   return Answer({});
 }
 
-std::string Address(const HostSetup& setup, const std::string& phrase) {
+// The stored defaults with the phrase over them (a section id of nullopt),
+// or the saved search in a section, as the command line composes either.
+std::string Address(const HostSetup& setup, const std::string& phrase, const std::optional<std::string>& id) {
   storage::cInifile ini;
-  search::SearchCriteria criteria =
-      launch::ReadStoredSearch(ini, setup.search.optionsPath, std::string(storage::kSectionDefault));
+  search::SearchCriteria criteria = launch::ReadStoredSearch(
+      ini, setup.search.optionsPath, id ? *id : std::string(storage::kSectionDefault));
   // As the command line puts a phrase over the stored defaults.
-  if (!phrase.empty()) criteria.phrase = phrase;
+  if (!id && !phrase.empty()) criteria.phrase = phrase;
   const launch::CheckedSearch checked = launch::CheckAndCompose(criteria, ini, setup.search);
   if (checked.failure != search::CheckFailure::None) {
     const search::Message message = search::SearchCheckMessage(checked.failure);
@@ -131,6 +136,24 @@ std::string Address(const HostSetup& setup, const std::string& phrase) {
     return Failure(text);
   }
   return Answer({{"address", json::Quote(checked.address)}});
+}
+
+// One read of "SavedSearches"; the names are matched in the file's order
+// and the reading stops at the cap.
+std::string List(const HostSetup& setup, const std::string& prefix) {
+  const std::string typed = FoldForMatching(prefix);
+  const auto entries =
+      storage::ProfileSectionEntries(storage::kSectionSavedSearches, setup.search.optionsPath);
+  std::string items;
+  std::size_t listed = 0;
+  for (const auto& [name, id] : entries) {
+    if (listed == kMaxListed) break;
+    if (!IsUtf8(id) || id.size() > kMaxListedText || Utf8Length(name) > kMaxListedText) continue;
+    if (!NameMatches(name, typed)) continue;
+    if (listed++ > 0) items += ",";
+    items += "{\"name\":" + json::Quote(ValidUtf8(name)) + ",\"id\":" + json::Quote(id) + "}";
+  }
+  return Answer({{"searches", "[" + items + "]"}});
 }
 
 }  // namespace
@@ -208,19 +231,32 @@ std::string HandleMessage(std::string_view body, const HostSetup& setup) {
 
   const json::Members& fields = *message->object;
   std::string action;
-  std::string phrase;
+  std::optional<std::string> phrase;
+  std::optional<std::string> id;
+  std::string prefix;
   for (const auto& [name, value] : fields) {
-    if (name == "action" && value.kind == json::Value::Kind::String) {
+    if (value.kind != json::Value::Kind::String)
+      return Failure("bad message: unexpected " + json::Quote(name));
+    if (name == "action") {
       action = value.string;
-    } else if (name == "phrase" && value.kind == json::Value::Kind::String) {
+    } else if (name == "phrase") {
       phrase = value.string;
+    } else if (name == "id") {
+      id = value.string;
+    } else if (name == "prefix") {
+      prefix = value.string;
     } else {
       return Failure("bad message: unexpected " + json::Quote(name));
     }
   }
   if (action == "ping") return Ping(setup);
-  if (action == "open") return Open(setup, CleanPhrase(phrase));
-  if (action == "address") return Address(setup, CleanPhrase(phrase));
+  if (action == "open") return Open(setup, CleanPhrase(phrase.value_or("")));
+  if (action == "address") {
+    // Which search is meant would be a guess.
+    if (id && phrase) return Failure("bad message: \"id\" and \"phrase\" together");
+    return Address(setup, CleanPhrase(phrase.value_or("")), id);
+  }
+  if (action == "list") return List(setup, CleanPhrase(prefix));
   return Failure("bad message: unknown action");
 }
 

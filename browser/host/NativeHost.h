@@ -3,14 +3,30 @@
 // The browser starts this program and speaks the native-messaging framing on
 // its standard input and output: a 4-byte length in the machine's byte order,
 // then that many bytes of UTF-8 JSON. Each message is one object,
-//   {"action": "ping" | "open" | "address", "phrase"?: string}
+//   {"action": "ping" | "open" | "address" | "list",
+//    "phrase"?: string, "id"?: string, "prefix"?: string}
 // and nothing else; every message gets one answer object with "ok".
 //   ping     which integrations the options window installed ("button",
 //            "menu", read from the registry store) and the version
 //   open     starts ZivavovUri beside this program, with "--phrase TEXT" when
 //            the cleaned phrase is not empty; never through a shell or PATH
-//   address  the search address for the phrase over the stored defaults,
-//            as "ZivavovUri --print-url --phrase TEXT" prints it
+//   address  with "id": the address of the saved search in that section, as
+//            "ZivavovUri --print-url -sk9 ID" prints it; otherwise the search
+//            address for the phrase over the stored defaults, as
+//            "ZivavovUri --print-url --phrase TEXT" prints it. A refused
+//            search answers the check's message. "id" and "phrase" together
+//            are refused.
+//   list     "searches": up to kMaxListed saved searches, {"name", "id"}, in
+//            the file's order, whose names the cleaned prefix starts or
+//            starts a word of (browser/host/NameMatch.h); all of them, up to
+//            the cap, for an empty prefix. Names go out as stored (bytes
+//            that are not UTF-8 become U+FFFD); a search whose id is not
+//            UTF-8 cannot be asked for again and is left out, as is one whose
+//            name or id is over kMaxListedText long (only a hand-edited file
+//            holds such; the program saves names of up to 100 characters),
+//            so an answer always stays far below the browsers' 1 MB limit.
+// The actions that read the options file read it afresh for every message
+// and never write it.
 // Only the extension's own callers are served: Chromium passes the origin
 // "chrome-extension://ID/" as the first argument, Firefox the add-on id as the
 // second. A length over 64 KiB is refused before a byte of the body is read.
@@ -36,6 +52,9 @@ namespace velora::host {
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 inline constexpr std::chrono::seconds kIdleLimit{120};
 inline constexpr std::string_view kProgramFile = "ZivavovUri";
+// As many suggestions as an address bar shows.
+inline constexpr std::size_t kMaxListed = 8;
+inline constexpr std::size_t kMaxListedText = 1000;  // characters of a name, bytes of an id
 
 // The extension as each browser family names it.
 struct Callers {

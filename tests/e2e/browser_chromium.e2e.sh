@@ -3,7 +3,9 @@
 # host manifest and the External Extensions entry bring in the shipped CRX at
 # the browser's start. Through the extension's own handlers, the selection
 # entry starts the real program with the phrase (Enter then searches), the
-# keyword opens the search in the tab, and the host answers "address".
+# keyword opens the search in the tab, and the host answers "address". While
+# "vel tea" is typed the keyword suggests the matching saved searches, their
+# names escaped for Chromium's markup, and picking one loads its address.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/browser_lib.sh"
@@ -25,6 +27,22 @@ LocationIDX=4
 SF=stored phrase
 SO=2
 SECID=3
+[SavedSearches]
+Teapots=2026121101
+Vintage lamps=2026121102
+Tea towels=2026121103
+Tea <b>&</b> "cosy" 🫖=2026121104
+[2026121101]
+SF=teapot
+STD=1
+[2026121102]
+SF=lamp
+[2026121103]
+SF=tea towel
+SO=1
+MaxP=20
+[2026121104]
+SF=cosy
 INI
 
 # Chromium was never started in this home: the buttons make the folders it
@@ -40,7 +58,8 @@ grep -q "\"chrome-extension://$id/\"" "$host_file" || e2e_fail "the host manifes
 phrase=$'  -sk9 200637954\n\t--help  '
 cleaned='-sk9 200637954 --help'
 browser_drive chromium --user-data-dir "$XDG_CONFIG_HOME/chromium" --extension-id "$id" \
-  --wait-file "$capture_record" ping "select:$phrase" "address:red shoes" "keyword:red shoes"
+  --wait-file "$capture_record" --wait-lines 2 ping "select:$phrase" "address:red shoes" "keyword:red shoes" \
+  "suggest:tea" "choose:TEA|Tea towels|newForegroundTab"
 
 browser_expect_json 1 '{"ok":true,"version":"1.0.0","button":true,"menu":true}'
 browser_expect_json 2 '{"ok":true}'
@@ -49,6 +68,16 @@ browser_expect_json 3 "{\"ok\":true,\"address\":\"$expected\"}"
 browser_expect_json 4 "{\"ok\":true,\"address\":\"$expected\"}"
 e2e_wait_until "the keyword's page load" grep -q . "$capture_record"
 e2e_assert_eq "$(head -1 "$capture_record")" "/${expected#http://*/}" "page the keyword opened"
+
+# The saved searches that "tea" starts a word of, in the file's order, and
+# the default suggestion; each suggestion's text is the driver's to pick.
+descriptions=$(browser_result 5 | python3 -c 'import json,sys; print("\n".join(s["description"] for s in json.load(sys.stdin)))')
+e2e_assert_eq "$descriptions" 'Saved search: Teapots
+Saved search: Tea towels
+Saved search: Tea &lt;b&gt;&amp;&lt;/b&gt; &quot;cosy&quot; 🫖' "suggestions for 'vel tea'"
+expected=$("$VELORA_EXE" --print-url -sk9 2026121103)
+browser_expect_json 6 "{\"ok\":true,\"address\":\"$expected\"}"
+e2e_assert_eq "$(grep -v '^/favicon' "$capture_record" | sed -n 2p)" "/${expected#http://*/}" "page the saved search opened"
 
 browser_expect_started_with "$cleaned"
 

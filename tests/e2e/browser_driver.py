@@ -19,6 +19,13 @@ Steps, each printed as one line of JSON with its result:
   select:TEXT     the selection menu entry's handler with TEXT selected
   address:TEXT    the host's "address" answer for TEXT
   keyword:TEXT    the address-bar keyword's handler for TEXT
+  suggest:TEXT    the keyword's suggestions while TEXT is typed
+  choose:TEXT|NAME|DISPOSITION
+                  types TEXT after the keyword and picks the suggestion
+                  "Saved search: NAME" (as the browser shows NAME) with the
+                  disposition (currentTab, newForegroundTab, ...)
+  list:TEXT       the host's "list" answer for the prefix TEXT
+  saved:ID        the host's "address" answer for the saved search ID
   badge           the text on the toolbar button's badge
   title           the toolbar button's tooltip
   page            the options page's text once it has asked Velora (Firefox)
@@ -62,6 +69,20 @@ def step_expression(step, prefix):
                 " return document.body.innerText; })()")
     if kind == "keyword":
         return f"{prefix}velora.onKeyword({text}, 'currentTab')"
+    if kind == "suggest":
+        return f"{prefix}veloraKeyword.onKeywordInput({text})"
+    if kind == "list":
+        return f"{prefix}askVelora({{action: 'list', prefix: {text}}}).catch(e => ({{ok: false, error: e.message}}))"
+    if kind == "saved":
+        return f"{prefix}askVelora({{action: 'address', id: {text}}}).catch(e => ({{ok: false, error: e.message}}))"
+    if kind == "choose":
+        typed, name, disposition = (json.dumps(part) for part in json.loads(text).split("|"))
+        return f"""(async () => {{
+            const shown = await {prefix}veloraKeyword.onKeywordInput({typed});
+            const picked = shown.find(s => s.description === "Saved search: " + {name});
+            if (!picked) return {{ok: false, error: "not suggested: " + {name}}};
+            return {prefix}velora.onKeyword(picked.content, {disposition});
+        }})()"""
     raise SystemExit(f"unknown step {step}")
 
 
@@ -69,9 +90,15 @@ def log(*parts):
     print("[driver]", *parts, file=sys.stderr, flush=True)
 
 
-def wait_for(path, browser):
-    """Keeps the browser up until path has content (a page load it started)."""
-    while path and not (os.path.exists(path) and os.path.getsize(path) > 0):
+def wait_for(path, browser, lines=1):
+    """Keeps the browser up until path has `lines` lines (page loads it
+    started; a page's icon request does not count)."""
+    def count():
+        if not os.path.exists(path):
+            return 0
+        with open(path, "rb") as f:
+            return sum(1 for line in f if not line.startswith(b"/favicon.ico"))
+    while path and count() < lines:
         browser.left()
         time.sleep(0.1)
 
@@ -188,7 +215,7 @@ def run_chromium(args):
             if "exceptionDetails" in result:
                 raise RuntimeError(f"{step}: {result['exceptionDetails']}")
             print(json.dumps(result["result"].get("value"), separators=(",", ":")), flush=True)
-        wait_for(args.wait_file, browser)
+        wait_for(args.wait_file, browser, args.wait_lines)
     finally:
         # A clean close writes the profile's preferences (a kill may lose
         # what was recorded last); the kill stays the backstop.
@@ -309,7 +336,7 @@ def run_firefox(args):
                   return JSON.stringify(await {expression});
                 }})();""", "args": []})
             print(value, flush=True)
-        wait_for(args.wait_file, browser)
+        wait_for(args.wait_file, browser, args.wait_lines)
     finally:
         browser.stop()
         log(f"firefox run took {time.monotonic() - browser.started:.2f} s")
@@ -326,6 +353,7 @@ def main():
     p.add_argument("--load-unpacked", help="load the extension from this folder, as Load unpacked does")
     p.add_argument("--log-dir", default=".")
     p.add_argument("--wait-file", help="keep the browser up until this file has content")
+    p.add_argument("--wait-lines", type=int, default=1, help="... that many lines of it")
     p.add_argument("steps", nargs="*")
     p = sub.add_parser("firefox")
     p.add_argument("--profile", required=True)
@@ -333,6 +361,7 @@ def main():
     p.add_argument("--addon-id", required=True)
     p.add_argument("--log-dir", default=".")
     p.add_argument("--wait-file", help="keep the browser up until this file has content")
+    p.add_argument("--wait-lines", type=int, default=1, help="... that many lines of it")
     p.add_argument("steps", nargs="*")
     args = parser.parse_args()
     {"chromium": run_chromium, "firefox": run_firefox}[args.browser](args)

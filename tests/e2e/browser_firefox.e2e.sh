@@ -5,7 +5,9 @@
 # runs as a temporary add-on. Through the extension's own handlers, the
 # selection entry starts the real program with the phrase (Enter then
 # searches) and the host answers "address" with the site's own search page
-# (no redirect service configured).
+# (no redirect service configured), "list" with the saved
+# searches a prefix matches, and "address" for a saved search; the keyword's
+# suggestions show names as plain text.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/browser_lib.sh"
@@ -21,6 +23,22 @@ SF=stored phrase
 SO=1
 RPP=2
 SECID=3
+[SavedSearches]
+Teapots=2026121101
+Vintage lamps=2026121102
+Tea <b>&</b> "cosy" 🫖=2026121104
+Broken tea=2026121105
+[2026121101]
+SF=teapot
+STD=1
+[2026121102]
+SF=lamp
+[2026121104]
+SF=cosy
+[2026121105]
+SF=kettle
+MinP=9
+MaxP=5
 INI
 
 # Firefox makes its profile where a new user's Firefox does. It still looks
@@ -51,13 +69,24 @@ fi
 phrase=$'red\u00a0shoes\r\n--print-url'
 cleaned='red shoes --print-url'
 browser_drive firefox --profile "$profile" --xpi "$E2E_PROGRAM_DIR/velora.xpi" \
-  --addon-id velora@velora.example ping "select:$phrase" "address:red shoes"
+  --addon-id velora@velora.example ping "select:$phrase" "address:red shoes" \
+  "list:TEA" "saved:2026121101" "saved:2026121105" "suggest:tea"
 
 browser_expect_json 1 '{"ok":true,"version":"1.0.0","button":true,"menu":true}'
 browser_expect_json 2 '{"ok":true}'
 expected=$("$VELORA_EXE" --print-url --phrase red shoes)
 [[ $expected == https://www.ebay.com/sch/* ]] || e2e_fail "not the site's search page: $expected"
 browser_expect_json 3 "{\"ok\":true,\"address\":\"$expected\"}"
+browser_expect_json 4 '{"ok":true,"searches":[{"name":"Teapots","id":"2026121101"},{"name":"Tea <b>&</b> \"cosy\" 🫖","id":"2026121104"},{"name":"Broken tea","id":"2026121105"}]}'
+expected=$("$VELORA_EXE" --print-url -sk9 2026121101)
+browser_expect_json 5 "{\"ok\":true,\"address\":\"$expected\"}"
+refusal=$("$VELORA_EXE" --print-url -sk9 2026121105 2>&1 >/dev/null) && e2e_fail "the broken search was not refused"
+[[ $(browser_result 6) == '{"ok":false,"error":"'*"$(printf '%s' "${refusal%%$'\n'*}" | sed 's/"/\\"/g')"* ]] ||
+  e2e_fail "the broken search answered '$(browser_result 6)', the program said '$refusal'"
+descriptions=$(browser_result 7 | python3 -c 'import json,sys; print("\n".join(s["description"] for s in json.load(sys.stdin)))')
+e2e_assert_eq "$descriptions" 'Saved search: Teapots
+Saved search: Tea <b>&</b> "cosy" 🫖
+Saved search: Broken tea' "Firefox suggestions for 'vel tea'"
 
 browser_expect_started_with "$cleaned"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # velora-native-host as the browsers run it, and --phrase on the command
 # line. No display is needed: the host's "address" and --print-url must give
-# the same address for the same phrase, a switch-like selection stays a
-# phrase, and the host refuses strangers and oversized frames.
+# the same address for the same phrase and for the same saved search (or the
+# same refusal), a switch-like selection stays a phrase, and the host refuses
+# strangers and oversized frames.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -12,11 +13,15 @@ host=$(dirname "$VELORA_EXE")/velora-native-host
 origin="chrome-extension://$(cat "$(dirname "$VELORA_EXE")/extension-id")/"
 
 e2e_options <<INI
-$(e2e_red_shoes_options)
+$(e2e_red_shoes_options | sed 's/^red shoes=200637954$/&\ncheap kettles=2026121105/')
 [Default]
 SF=stored phrase
 SO=2
 SECID=3
+[2026121105]
+SF=kettle
+MinP=9
+MaxP=5
 INI
 
 # Frames each JSON argument, runs the host with the caller arguments in
@@ -57,7 +62,26 @@ red shoes|red shoes
 --print-url -sk9 1|--print-url -sk9 1
 a	 b|a b
 CASES
+
+  # A saved search by its id: the address -sk9 ID prints, or its refusal
+  # (a deleted search reads as the factory defaults, which have no phrase).
+  for id in 200637954 2026121105 404; do
+    answer=$(ask "{\"action\":\"address\",\"id\":\"$id\"}")
+    if expected=$("$VELORA_EXE" --print-url -sk9 "$id" 2>"$E2E_ROOT/out/refusal"); then
+      e2e_assert_eq "$answer" "{\"ok\":true,\"address\":\"$expected\"}
+status 0" "address of saved search $id (host '$redirect')"
+    else
+      refusal=$(python3 -c 'import json,sys; print(json.dumps(sys.stdin.read().strip())[1:-1])' <"$E2E_ROOT/out/refusal")
+      [[ $answer == '{"ok":false,"error":"'*"${refusal//\\n/\\r\\n}\"}"$'\n''status 0' ]] ||
+        e2e_fail "saved search $id: host '$answer', program '$refusal'"
+    fi
+  done
 done
+
+e2e_assert_eq "$(ask '{"action":"list","prefix":"RED"}' '{"action":"list","prefix":"kett"}')" \
+  '{"ok":true,"searches":[{"name":"red shoes","id":"200637954"}]}
+{"ok":true,"searches":[{"name":"cheap kettles","id":"2026121105"}]}
+status 0' "list"
 export VELORA_REDIRECT_HOST=redirect.test
 
 # --phrase: whatever follows is the phrase, switches included, cut to the

@@ -7,9 +7,10 @@
 //   mkdir -p fuzz-scratch && ./build-fuzz/browser/host_fuzz -max_len=4096 fuzz-scratch browser/host/fuzz/corpus
 //
 // Besides "no crash", it checks what the browser and the program rely on:
-// every answer is one JSON object with "ok"; a cleaned phrase is valid UTF-8,
-// at most 100 characters, without controls, doubled or edge blanks, and
-// cleaning it again changes nothing; a quoted string reads back as itself.
+// every answer is one JSON object with "ok"; a name matches its own start
+// whatever its bytes; a cleaned phrase is valid UTF-8, at most 100
+// characters, without controls, doubled or edge blanks, and cleaning it again
+// changes nothing; a quoted string reads back as itself.
 // Programs are never started: the start function only records.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "base/Text.h"
 #include "browser/host/Json.h"
+#include "browser/host/NameMatch.h"
 #include "browser/host/NativeHost.h"
 
 namespace {
@@ -59,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = host::json::Parse(answer);
   Check(parsed && parsed->kind == host::json::Value::Kind::Object && parsed->object->count("ok") == 1);
   Check(started.size() <= 1);
+
+  // Any text matches its own folded form and that of its first characters;
+  // a repaired name is UTF-8.
+  Check(host::NameMatches(input, host::FoldForMatching(input)));
+  Check(host::NameMatches(input, host::FoldForMatching(Utf8Prefix(input, Utf8Length(input) / 2))));
+  Check(IsUtf8(host::ValidUtf8(input)));
 
   if (IsUtf8(input)) {
     CheckCleaned(host::CleanPhrase(input));

@@ -1,4 +1,4 @@
-// The native host: framing, callers, phrase cleaning, the three actions, and
+// The native host: framing, callers, phrase cleaning, the actions, and
 // how `open` starts the program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "browser/host/Json.h"
 #include "browser/host/NativeHost.h"
 #include "platform/IEExtensions.h"
 #include "platform/testing/Fakes.h"
@@ -324,6 +326,226 @@ TEST_F(AddressTest, ThePhraseOverTheStoredDefaultsOrTheCheckThatRefusesIt) {
   EXPECT_EQ(HandleMessage(R"({"action":"address"," phrase":"x"})", setup).rfind(R"({"ok":false)", 0), 0u);
   const std::string refused = HandleMessage(R"({"action":"address","phrase":"  "})", setup);
   EXPECT_EQ(refused.rfind(R"({"ok":false,"error":"Invalid Search Phrase)", 0), 0u) << refused;
+}
+
+// Saved searches as the address-bar keyword asks for them.
+class SavedSearchesTest : public TempFolder {
+ protected:
+  void SetUp() override {
+    TempFolder::SetUp();
+    path = root + "/options.ini";
+    setup = FakeSetup(shells, recorded);
+    setup.search.optionsPath = path;
+    setup.search.redirectHost = "redirect.test";
+  }
+
+  // The names of a "list" answer, in order.
+  static std::vector<std::string> Names(const std::string& answer) {
+    std::vector<std::string> names;
+    const auto parsed = json::Parse(answer);
+    if (!parsed || parsed->kind != json::Value::Kind::Object || !parsed->object->count("searches")) {
+      ADD_FAILURE() << answer;
+      return names;
+    }
+    for (const auto& item : *parsed->object->at("searches").array)
+      names.push_back(item.object->at("name").string);
+    return names;
+  }
+  std::string List(const std::string& prefix) {
+    return HandleMessage(R"({"action":"list","prefix":)" + json::Quote(prefix) + "}", setup);
+  }
+
+  std::string path;
+  platform::testing::FakeShellFactory shells;
+  Recorded recorded;
+  HostSetup setup;
+};
+
+// In the file's order; the names are what a user could type in Velora's
+// save box, plus what only a hand-edited file holds.
+const std::string kSavedSearches =
+    std::string() +
+    "[Global]\nLocation=15\nLocationIDX=3\n"
+    "[SavedSearches]\n"
+    "Teapots=1\n"
+    "Vintage lamps=2\n"
+    "Tea towels=3\n"
+    "Green tea=4\n"
+    "Steam irons=5\n"
+    "Stra\xC3\x9F"
+    "e signs=6\n"
+    "\xC3\x89"
+    "COLE chairs=7\n"
+    "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books=8\n"
+    "Tea & \"coffee\" <mugs> \xF0\x9F\xAB\x96=9\n"
+    "\xF0\x9F\xAB\x96  teacups=10\n"
+    "\xC3\x9Cn\xC3\xAF"
+    "code tea-pots=11\n"
+    "Bad \xFF name=12\n"
+    "Unreachable=\xFE\n"
+    "Overlong " +
+    std::string(1000, 'x') +
+    "=13\n"
+    "Overlong id=" +
+    std::string(1001, '1') +
+    "\n"
+    "Lamp 01=21\nLamp 02=22\nLamp 03=23\nLamp 04=24\nLamp 05=25\nLamp 06=26\nLamp 07=27\nLamp 08=28\n"
+    "[1]\nSF=teapots\nSTD=1\nSO=2\n"
+    "[2]\nSF=lamp\nMaxP=cheap\n"
+    "[Default]\nSF=stored phrase\nSECID=3\n";
+
+TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase) {
+  WriteAll(path, kSavedSearches);
+  const std::string teaAndCoffee = "Tea & \"coffee\" <mugs> \xF0\x9F\xAB\x96";
+  const std::string teacups = "\xF0\x9F\xAB\x96  teacups";
+  const std::string unicodeTeaPots =
+      "\xC3\x9Cn\xC3\xAF"
+      "code tea-pots";
+  struct Case {
+    std::string prefix;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"tea", {"Teapots", "Tea towels", "Green tea", teaAndCoffee, teacups, unicodeTeaPots}},
+      {"TEA TOW", {"Tea towels"}},
+      {" tea\t\n towels ", {"Tea towels"}},  // cleaned as a phrase is
+      {"eapots", {}},
+      {"pots", {unicodeTeaPots}},
+      {"steam", {"Steam irons"}},
+      // Full case folding, not only ASCII.
+      {"STRASSE",
+       {"Stra\xC3\x9F"
+        "e signs"}},
+      {"stra\xC3\x9F",
+       {"Stra\xC3\x9F"
+        "e signs"}},
+      {"\xC3\xA9"
+       "cole",
+       {"\xC3\x89"
+        "COLE chairs"}},
+      {"ecole", {}},
+      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91", {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
+      {"\xC3\xBCn\xC3\x8F", {unicodeTeaPots}},
+      // Quotes, markup characters and emoji are matched as text.
+      {"& \"CO", {teaAndCoffee}},
+      {"<MUGS>", {teaAndCoffee}},
+      {"\"coffee", {teaAndCoffee}},
+      {"\xF0\x9F\xAB\x96", {teaAndCoffee, teacups}},
+      {"\xF0\x9F\xAB\x96 tea", {teacups}},
+      // A name that is not UTF-8 is shown repaired; an id that is not
+      // could not be asked for again.
+      {"bad", {"Bad \xEF\xBF\xBD name"}},
+      {"unreachable", {}},
+      // Only a hand-edited file holds names or ids this long; they are left
+      // out rather than making an answer the browser could refuse.
+      {"overlong", {}},
+      // At most eight, in the file's order.
+      {"lamp",
+       {"Vintage lamps", "Lamp 01", "Lamp 02", "Lamp 03", "Lamp 04", "Lamp 05", "Lamp 06", "Lamp 07"}},
+      {"",
+       {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons",
+        "Stra\xC3\x9F"
+        "e signs",
+        "\xC3\x89"
+        "COLE chairs",
+        "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
+      {" \t",
+       {"Teapots", "Vintage lamps", "Tea towels", "Green tea", "Steam irons",
+        "Stra\xC3\x9F"
+        "e signs",
+        "\xC3\x89"
+        "COLE chairs",
+        "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 books"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Names(List(c.prefix)), c.names) << c.prefix;
+
+  // Names go out as stored, JSON-quoted; the extension escapes them for
+  // its suggestion markup.
+  EXPECT_EQ(List("& \"co"),
+            "{\"ok\":true,\"searches\":[{\"name\":\"Tea & \\\"coffee\\\" <mugs> \xF0\x9F\xAB\x96\","
+            "\"id\":\"9\"}]}");
+  EXPECT_EQ(HandleMessage(R"({"action":"list"})", setup), List(""));
+}
+
+TEST_F(SavedSearchesTest, ListReadsTheFileAfreshAndNeverWritesIt) {
+  EXPECT_EQ(List("tea"), R"({"ok":true,"searches":[]})");  // no file yet
+  EXPECT_FALSE(fs::exists(path));
+  WriteAll(path, kSavedSearches);
+  EXPECT_EQ(Names(List("new")), std::vector<std::string>{});
+  std::ofstream(path, std::ios::app)
+      << "[SavedSearches]\nNew teapots=30\n";  // a later duplicate section is not read
+  EXPECT_EQ(Names(List("new")), std::vector<std::string>{});
+  WriteAll(
+      path,
+      std::string(kSavedSearches).insert(std::string(kSavedSearches).find("Teapots=1"), "New lamps=31\n"));
+  EXPECT_EQ(Names(List("new")), std::vector<std::string>{"New lamps"});
+  const std::string before = ReadAll(path);
+  const auto stamp = fs::last_write_time(path);
+  List("");
+  HandleMessage(R"({"action":"address","id":"1"})", setup);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(fs::last_write_time(path), stamp);
+
+  setup.search.optionsPath.clear();  // no options file could be made
+  EXPECT_EQ(List(""), R"({"ok":true,"searches":[]})");
+  EXPECT_EQ(HandleMessage(R"({"action":"list","prefix":3})", setup),
+            R"({"ok":false,"error":"bad message: unexpected \"prefix\""})");
+}
+
+TEST_F(SavedSearchesTest, AddressOfASavedSearchOrTheCheckThatRefusesIt) {
+  WriteAll(path, kSavedSearches);
+  const auto address = [&](const std::string& fields) {
+    return HandleMessage(R"({"action":"address",)" + fields + "}", setup);
+  };
+  const std::string saved = address(R"("id":"1")");
+  EXPECT_EQ(saved.rfind(R"({"ok":true,"address":"http://redirect.test/)", 0), 0u) << saved;
+  EXPECT_NE(saved.find("teapots"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("stored"), std::string::npos) << saved;
+  // The saved search alone: not the defaults, not a phrase.
+  EXPECT_NE(saved, address(R"("phrase":"teapots")"));
+
+  struct Case {
+    std::string fields, answerStart;
+  };
+  const Case cases[] = {
+      // A search deleted since it was listed: its section reads as the
+      // factory defaults, which have no phrase.
+      {R"("id":"404")", R"({"ok":false,"error":"Invalid Search Phrase: )"},
+      {R"("id":"")", R"({"ok":false,"error":"Invalid Search Phrase: )"},
+      {R"("id":"2")", R"({"ok":false,"error":"Invalid Price)"},
+      {R"("id":"1","phrase":"x")", R"({"ok":false,"error":"bad message: \"id\" and \"phrase\" together"})"},
+      {R"("id":1)", R"({"ok":false,"error":"bad message: unexpected \"id\""})"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = address(c.fields);
+    EXPECT_EQ(answer.rfind(c.answerStart, 0), 0u) << c.fields << " -> " << answer;
+  }
+}
+
+TEST_F(SavedSearchesTest, AHugeHostileOptionsFileIsReadWithoutACrashOrAHang) {
+  std::string text = "[SavedSearches]\n";
+  for (int i = 0; text.size() < 6'000'000; ++i)
+    text += "Saved search number " + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += std::string(2'000'000, 'x') + "=1\n";  // one long line
+  std::string junk;
+  for (std::uint32_t i = 0; i < 1'000'000; ++i)
+    junk += static_cast<char>((i * 7919u) % 256u);  // NULs, CRs, "[" and all
+  text += junk + "\n[1]\nSF=teapots\n";
+  while (text.size() < 10'000'000) text += "[S" + std::to_string(text.size()) + "]\nSF=x\n";
+  WriteAll(path, text);
+
+  // Bounded loosely: this catches a hang, not a slow machine.
+  auto work = std::async(std::launch::async, [&] {
+    return std::vector<std::string>{List(""), List("number 123456"), List("no such name"),
+                                    HandleMessage(R"({"action":"address","id":"1"})", setup)};
+  });
+  ASSERT_EQ(work.wait_for(120s), std::future_status::ready);
+  const auto answers = work.get();
+  EXPECT_EQ(Names(answers[0]).size(), kMaxListed);
+  EXPECT_EQ(Names(answers[1]), (std::vector<std::string>{"Saved search number 123456"}));
+  EXPECT_EQ(Names(answers[2]), std::vector<std::string>{});
+  EXPECT_EQ(answers[3].rfind(R"({"ok":true,"address":"http://redirect.test/)", 0), 0u)
+      << answers[3].substr(0, 200);
 }
 
 TEST(Serve, AnswersEachMessageAndEndsAtEndOfInputOrABrokenFrame) {
