@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,85 @@ TEST_F(Form_OptionsTest, HelpShowsTheHelpAndKeepsTheWindowOpen) {
   EXPECT_EQ(help_.shown, 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(owner_.isEnabled());
+  window->Command_Cancel_Click();
+}
+
+// Enter presses the button that has the focus; on the location list it
+// presses OK, the window's default button.
+TEST_F(Form_OptionsTest, EnterPressesTheFocusedButtonAndOkOnlyFromTheList) {
+  constexpr const char* kAustraliaSaved =
+      "[Global]\nLocation=15\nLocationIDX=3\n[SavedSearches]\nred shoes=200637954\n"
+      "[200637954]\nSF=red shoes\n[Default]\nSF=red shoes\nSTD=1\nSECID=31\n";
+  constexpr const char* kDefaultsCleared =
+      "[Global]\nLocation=2\nLocationIDX=1\n[SavedSearches]\nred shoes=200637954\n"
+      "[200637954]\nSF=red shoes\n";
+  struct Case {
+    const char* focus;
+    bool staysOpen;
+    int helpShown;
+    const char* fileAfter;
+  };
+  const Case cases[] = {
+      {"Combo_Location", false, 0, kAustraliaSaved},
+      {"Command_OK", false, 0, kAustraliaSaved},
+      {"Command_Cancel", false, 0, kWithDefaults},
+      {"Command_Help", true, 1, kWithDefaults},
+      {"Command_ResetDefaultsB", true, 0, kDefaultsCleared},
+  };
+  for (const Case& c : cases) {
+    WriteOptions(kWithDefaults);
+    help_.shown = 0;
+    auto window = Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Locations(*window)->setCurrentIndex(3);  // "Australia", not yet confirmed
+    Child<QWidget>(*window, c.focus)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << c.focus;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->isVisible(), c.staysOpen) << c.focus;
+    EXPECT_EQ(help_.shown, c.helpShown) << c.focus;
+    EXPECT_EQ(OptionsText(), c.fileAfter) << c.focus;
+    EXPECT_EQ(owner_.isEnabled(), !c.staysOpen) << c.focus;
+    if (c.staysOpen) window->Command_Cancel_Click();
+  }
+}
+
+// Made larger than it needs, the window keeps each label beside its control,
+// its explanation under the list and its buttons in their row.
+TEST_F(Form_OptionsTest, GrowingKeepsLabelsBesideTheirControls) {
+  auto window = Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Label_LocationTxt", "Combo_Location"},
+      {"Label1", "Command_ResetDefaultsB"},
+      {"Combo_Location", "Label_LocationDef"},
+      {"Command_OK", "Command_Cancel"},
+  };
+  // Where the second of a pair stands from the first, in window coordinates.
+  auto offsets = [&] {
+    std::vector<QPoint> found;
+    for (const auto& [first, second] : pairs) {
+      const QWidget* a = Child<QWidget>(*window, first);
+      const QWidget* b = Child<QWidget>(*window, second);
+      found.push_back(b->mapTo(window.get(), QPoint(0, 0)) - a->mapTo(window.get(), QPoint(0, 0)));
+    }
+    return found;
+  };
+  const std::vector<QPoint> natural = offsets();
+  const QSize size = window->size();
+  window->resize(size.width() * 2, size.height() * 2);
+  QApplication::processEvents();
+  ASSERT_EQ(window->size(), QSize(size.width() * 2, size.height() * 2));
+  const std::vector<QPoint> grown = offsets();
+  for (std::size_t i = 0; i < std::size(pairs); ++i) {
+    EXPECT_EQ(grown[i], natural[i]) << pairs[i].first << " / " << pairs[i].second;
+  }
+  // The buttons stay at the bottom.
+  const QWidget* ok = Child<QWidget>(*window, "Command_OK");
+  EXPECT_GT(ok->mapTo(window.get(), QPoint(0, ok->height())).y(), window->height() - ok->height());
   window->Command_Cancel_Click();
 }
 
