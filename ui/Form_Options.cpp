@@ -39,6 +39,9 @@ constexpr int kLocationCount = static_cast<int>(std::size(kLocations));
 Form_Options::Form_Options(AppContext& context, QWidget* owner)
     : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::Form_Options>()) {
   ui_->setupUi(this);
+  // The window keeps the size its contents need (its layout fixes it, and
+  // follows the captions as they change): larger, it would only pull the
+  // labels away from their controls.
   // A screen reader names the list by its label, not by the chosen entry.
   NameForScreenReaders(ui_->Combo_Location, QStringLiteral("Search Items Available To"));
   // The explanation is a footnote to the list above it.

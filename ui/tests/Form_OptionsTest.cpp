@@ -370,40 +370,24 @@ TEST_F(Form_OptionsTest, EnterPressesTheFocusedButtonAndOkOnlyFromTheList) {
   }
 }
 
-// Made larger than it needs, the window keeps each label beside its control,
-// its explanation under the list and its buttons in their row.
-TEST_F(Form_OptionsTest, GrowingKeepsLabelsBesideTheirControls) {
+// The window keeps the size its contents need, so no label drifts away from
+// its control; it still follows a caption that grows.
+TEST_F(Form_OptionsTest, KeepsTheSizeItsContentsNeed) {
   auto window = Open();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  const std::pair<const char*, const char*> pairs[] = {
-      {"Label_LocationTxt", "Combo_Location"},
-      {"Label1", "Command_ResetDefaultsB"},
-      {"Combo_Location", "Label_LocationDef"},
-      {"Command_OK", "Command_Cancel"},
-  };
-  // Where the second of a pair stands from the first, in window coordinates.
-  auto offsets = [&] {
-    std::vector<QPoint> found;
-    for (const auto& [first, second] : pairs) {
-      const QWidget* a = Child<QWidget>(*window, first);
-      const QWidget* b = Child<QWidget>(*window, second);
-      found.push_back(b->mapTo(window.get(), QPoint(0, 0)) - a->mapTo(window.get(), QPoint(0, 0)));
-    }
-    return found;
-  };
-  const std::vector<QPoint> natural = offsets();
-  const QSize size = window->size();
-  window->resize(size.width() * 2, size.height() * 2);
+  const QSize natural = window->size();
+  EXPECT_EQ(window->minimumSize(), natural);
+  EXPECT_EQ(window->maximumSize(), natural);
+  window->resize(natural.width() * 2, natural.height() * 2);
   QApplication::processEvents();
-  ASSERT_EQ(window->size(), QSize(size.width() * 2, size.height() * 2));
-  const std::vector<QPoint> grown = offsets();
-  for (std::size_t i = 0; i < std::size(pairs); ++i) {
-    EXPECT_EQ(grown[i], natural[i]) << pairs[i].first << " / " << pairs[i].second;
-  }
-  // The buttons stay at the bottom.
-  const QWidget* ok = Child<QWidget>(*window, "Command_OK");
-  EXPECT_GT(ok->mapTo(window.get(), QPoint(0, ok->height())).y(), window->height() - ok->height());
+  EXPECT_EQ(window->size(), natural);
+
+  // A longer caption widens the window as much as it needs.
+  auto* button = Child<QPushButton>(*window, "Command_InstallIEBtn");
+  button->setText(button->text() + QStringLiteral(" and a good deal more text besides"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button->width() >= button->sizeHint().width(); }));
+  EXPECT_GT(window->width(), natural.width());
   window->Command_Cancel_Click();
 }
 
