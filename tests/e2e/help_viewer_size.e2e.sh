@@ -21,7 +21,8 @@ start_screen() {
   XVFB_PID=$!
   E2E_PIDS+=("$XVFB_PID")
   e2e_wait_until "Xvfb $1 to start" test -s "$number"
-  export DISPLAY=:$(head -1 "$number")
+  DISPLAY=:$(head -1 "$number")
+  export DISPLAY
 }
 
 # Frame extents of window ID: "LEFT RIGHT TOP BOTTOM" (zeros until known).
