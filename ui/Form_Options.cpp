@@ -1,9 +1,12 @@
 #include "ui/Form_Options.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <iterator>
 #include <string>
@@ -36,6 +39,9 @@ constexpr int kLocationCount = static_cast<int>(std::size(kLocations));
 Form_Options::Form_Options(AppContext& context, QWidget* owner)
     : QDialog(owner), context_(context), owner_(owner), ui_(std::make_unique<Ui::Form_Options>()) {
   ui_->setupUi(this);
+  // The window keeps the size its contents need (its layout fixes it, and
+  // follows the captions as they change): larger, it would only pull the
+  // labels away from their controls.
   // A screen reader names the list by its label, not by the chosen entry.
   NameForScreenReaders(ui_->Combo_Location, QStringLiteral("Search Items Available To"));
   // The explanation is a footnote to the list above it.
@@ -44,6 +50,15 @@ Form_Options::Form_Options(AppContext& context, QWidget* owner)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     ui_->Label_LocationDef->setFont(small);
   }
+
+  // Enter presses the button that has the focus, Cancel and Help included;
+  // OK takes Enter only while the focus is on the location list.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+  ui_->Command_OK->setDefault(true);
+  // The list's text field would keep Enter to itself whenever its text is
+  // selected (as it is after Tab or an arrow key); Enter there is OK.
+  ui_->Combo_Location->installEventFilter(this);
+  ui_->Combo_Location->lineEdit()->installEventFilter(this);
 
   connect(ui_->Command_OK, &QPushButton::clicked, this, &Form_Options::Command_OK_Click);
   connect(ui_->Command_Cancel, &QPushButton::clicked, this, &Form_Options::Command_Cancel_Click);
@@ -164,6 +179,20 @@ void Form_Options::Command_InstallIECtxt_Click() {
   const BrowserSide browser{context_.browserHosts, ShippedBrowserSide(program)};
   ToggleIEContextMenu(context_.shells, program, &browser);
   RefreshOpeningState();
+}
+
+bool Form_Options::eventFilter(QObject* watched, QEvent* e) {
+  const bool onList = watched == ui_->Combo_Location || watched == ui_->Combo_Location->lineEdit();
+  if (onList && e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !ui_->Combo_Location->view()->isVisible()) {
+      ui_->Command_OK->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 bool Form_Options::event(QEvent* e) {

@@ -58,6 +58,7 @@ class Form_Options final : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   // Every way the dialog ends (OK, Cancel, Escape, the close box) passes here.

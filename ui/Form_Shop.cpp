@@ -162,10 +162,6 @@ Form_Shop::Form_Shop(AppContext& context, QWidget* parent)
   ui_->Layout_PayPal->setSpacing(0);
   ui_->Label_PayPal3->setContentsMargins(ui_->Label_PayPal3->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0, 0, 0);
   ui_->Check_PayPal->setAccessibleName(QStringLiteral("Only display items with PayPal payment options."));
-  QPalette link = ui_->Label_PayPal2->palette();
-  link.setColor(QPalette::Active, QPalette::WindowText, QColor(Qt::blue));
-  link.setColor(QPalette::Inactive, QPalette::WindowText, QColor(Qt::blue));
-  ui_->Label_PayPal2->setPalette(link);
   // The link is a keyboard stop between its check box and the next one, and
   // opens on Enter or Space as on a click.
   MakeFocusableLink(ui_->Label_PayPal2);

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSocketNotifier>
@@ -31,6 +33,11 @@ namespace {
 // Far more than any help text; keeps a wrong path (a device, a huge file)
 // from filling memory.
 constexpr qint64 kMaxHelpSize = 4 * 1024 * 1024;
+
+// The size the viewer opens at where the screen has room for it, and the room
+// kept around it for a window manager's title bar and borders.
+constexpr QSize kUsualSize(660, 600);
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 
 // The help file's own address inside the viewer; its topics are fragments
 // of it, so following one is a step the history can retrace.
@@ -208,6 +215,17 @@ QVariant HelpViewer::loadResource(int type, const QUrl& name) {
   return {};
 }
 
+QRect FitWithin(QSize wanted, const QRect& available, const QMargins& frame) {
+  const QRect inside = available.marginsRemoved(frame);
+  const QSize size(std::max(1, std::min(wanted.width(), inside.width())),
+                   std::max(1, std::min(wanted.height(), inside.height())));
+  // Where even the smallest window does not fit, its title bar stays in the
+  // area's top left corner, within reach.
+  const QPoint topLeft(inside.left() + std::max(0, (inside.width() - size.width()) / 2),
+                       inside.top() + std::max(0, (inside.height() - size.height()) / 2));
+  return {topLeft, size};
+}
+
 HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent)
     : QWidget(parent),
       viewer_(new HelpViewer(helpFile, this)),
@@ -255,9 +273,32 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* parent)
     auto* shortcut = new QShortcut(sequence, this);
     connect(shortcut, &QShortcut::activated, viewer_, step);
   }
+  // Escape and Ctrl+W close the viewer, as they close a browser's page
+  // (QKeySequence::Close adds the system's own key where it differs).
+  QList<QKeySequence> closing{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+  for (const QKeySequence& own : QKeySequence::keyBindings(QKeySequence::Close)) {
+    if (!closing.contains(own)) closing.append(own);
+  }
+  for (const QKeySequence& sequence : closing) {
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 
-  resize(660, 600);
+  PlaceOnScreen();
   viewer_->setFocus(Qt::OtherFocusReason);
+}
+
+void HelpWindow::PlaceOnScreen() {
+  const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (where == nullptr) {
+    resize(kUsualSize);
+    return;
+  }
+  // The title bar and borders are the window manager's and unknown until the
+  // window is shown; this much room is kept for them.
+  const QRect place = FitWithin(kUsualSize, where->availableGeometry(), kFrameAllowance);
+  resize(place.size());
+  move(place.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
 }
 
 void HelpWindow::ShowContentsInFront() {

@@ -9,9 +9,16 @@
 // web address, no remote or local resource except the program's own pictures.
 // A missing or unreadable file shows a short notice instead. Back and Forward
 // (Alt+Left, Alt+Right, Backspace) retrace the links followed; Contents goes
-// back to the top. A screen reader meets the text as a document.
+// back to the top; Escape and Ctrl+W close the viewer. A screen reader meets
+// the text as a document.
+//
+// The window opens centred in the screen's free area, at its usual size or
+// smaller where the screen is small; it stores nothing about itself.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -42,6 +49,12 @@ class HelpViewer final : public QTextBrowser {
   bool loaded_ = false;
 };
 
+// The place of a window's client area that would like to be `wanted` in size,
+// centred in `available` (a screen's free area), when its title bar and
+// borders take `frame` around it: as large as wanted where that fits, cut down
+// so that the whole framed window lies in the area where it does not.
+QRect FitWithin(QSize wanted, const QRect& available, const QMargins& frame);
+
 // The window: Back, Forward and Contents above the page.
 class HelpWindow final : public QWidget {
   Q_OBJECT
@@ -53,6 +66,8 @@ class HelpWindow final : public QWidget {
   HelpViewer& Viewer() { return *viewer_; }
   // What a second Help press asks for: the contents, in front.
   void ShowContentsInFront();
+  // Sizes and places the window within the free area of its screen.
+  void PlaceOnScreen();
 
  private:
   HelpViewer* viewer_;

@@ -3,21 +3,78 @@
 // text may be longer than its place.
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QMargins>
+#include <QObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QStyle>
+
+#include "ui/Accessibility.h"
 
 namespace velora::ui {
 
-// Makes `label` a keyboard stop that shows where the focus is: a dotted frame
-// while it has the focus, a frame of the same size that cannot be seen
-// otherwise, so nothing moves when the focus comes or goes. Its owner handles
-// Enter and Space (and the click) itself.
+namespace detail {
+// The look of a link label. Its text takes the palette's link colour, also
+// when the palette changes while the window is open (a theme turned dark):
+// the link colour is inherited, the text colour set from it each time. (A
+// style sheet would fix the colours it was given once.) While the label has
+// the focus, a dotted frame in the same colour is drawn around its text, by
+// mouse or keyboard alike; the room for it is kept always, so nothing moves
+// when the focus comes or goes.
+class LinkLook final : public QObject {
+ public:
+  explicit LinkLook(QLabel* label) : QObject(label), label_(label) {
+    const QMargins room(1, 1, 1, 1);
+    label->setContentsMargins(label->contentsMargins() + room);
+    ApplyColour();
+    label->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != label_) return false;
+    if (e->type() == QEvent::PaletteChange) ApplyColour();
+    if (e->type() == QEvent::Paint && !painting_ && label_->hasFocus()) {
+      painting_ = true;
+      QCoreApplication::sendEvent(label_, e);  // the label's own painting first
+      painting_ = false;
+      QPainter painter(label_);
+      painter.setPen(QPen(label_->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+      painter.drawRect(label_->rect().adjusted(0, 0, -1, -1));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void ApplyColour() {
+    QPalette palette = label_->palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      const QColor link = palette.color(group, QPalette::Link);
+      if (palette.color(group, QPalette::WindowText) != link) {
+        palette.setColor(group, QPalette::WindowText, link);
+        changed = true;
+      }
+    }
+    if (changed) label_->setPalette(palette);
+  }
+  QLabel* label_;
+  bool painting_ = false;
+};
+}  // namespace detail
+
+// Makes `label` a link: in the palette's link colour (blue in a light theme,
+// a light shade in a dark one), a link to a screen reader, and a keyboard
+// stop that shows when it has the focus. Its owner handles Enter and Space
+// (and the click) itself.
 inline void MakeFocusableLink(QLabel* label) {
   label->setFocusPolicy(Qt::StrongFocus);
-  label->setStyleSheet(QStringLiteral("QLabel { color: blue; border: 1px solid transparent; }"
-                                      "QLabel:focus { border: 1px dotted palette(window-text); }"));
+  new detail::LinkLook(label);
+  ShowAsLink(label);
 }
 
 // Shows as much of its text as fits, cut with an ellipsis; text() stays the

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 
 #include <QLayout>
 
@@ -37,13 +38,10 @@ frmAbout::frmAbout(AppContext& context, QWidget* owner)
   InitDialogResources();
   ui_->setupUi(this);
 
-  // The maker's name reads as a link: blue and underlined.
+  // The maker's name reads as a link: in the link colour and underlined.
   QFont linkFont = ui_->Label_Name->font();
   linkFont.setUnderline(true);
   ui_->Label_Name->setFont(linkFont);
-  QPalette linkPalette = ui_->Label_Name->palette();
-  linkPalette.setColor(QPalette::WindowText, Qt::blue);
-  ui_->Label_Name->setPalette(linkPalette);
   // A keyboard stop that shows when it has the focus; Enter or Space on it
   // opens the site, as a click does.
   MakeFocusableLink(ui_->Label_Name);
@@ -55,8 +53,9 @@ frmAbout::frmAbout(AppContext& context, QWidget* owner)
 
   Form_Load();
 
-  // Close takes the focus and Enter: Enter closes the window, as Escape does,
-  // and never opens a web site by surprise.
+  // Close takes the focus. Enter presses the button that has the focus (Help
+  // shows the help, Close closes); on the maker's name it opens the site.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
   ui_->cmdOK->setDefault(true);
   ui_->cmdOK->setFocus(Qt::OtherFocusReason);
 

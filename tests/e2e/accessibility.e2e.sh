@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a screen reader meets, read through AT-SPI: every input is named by its
-# visible label (the drop-down lists too, not by the entry they show), the
-# saved-searches list by its purpose, the options window's location list by
-# its label, and the help is a document, not a label.
+# visible label (the drop-down lists too, not by the entry they show, even
+# once a category has filled the subcategory list), the saved-searches list
+# by its purpose, the options window's location list by its label, the two
+# links are links, and the help is a document, not a label.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup_desktop
@@ -37,6 +38,28 @@ expect_named $'text\tSearch For' $'text\tMinimum Price' $'text\tMaximum Price' \
 if awk -F'\t' '$1 == "combo box" && ($2 == "All Categories" || $2 == "50" || $2 == "All Listings") { f = 1 } END { exit !f }' "$tree"; then
   e2e_fail "a drop-down list is named by the entry it shows"
 fi
+
+expect_named $'link\tPayPal'
+
+# With a category chosen, the subcategory list keeps its name; the entry it
+# shows is its value.
+e2e_key Tab Tab Down                # from the phrase: titles, category; Antiques
+e2e_atspi_tree "$E2E_PID" $'list item:Antique Subcategories' >"$tree" || e2e_fail "the subcategory list was not filled"
+expect_named $'combo box\tSubcategories'
+if awk -F'\t' '$1 == "combo box" && $2 ~ /Subcategories$/ && $2 != "Subcategories" { f = 1 } END { exit !f }' "$tree"; then
+  e2e_fail "the subcategory list is named by its entry: $(awk -F'\t' '$1 == "combo box"' "$tree" | cut -f2 | tr '\n' '|')"
+fi
+e2e_key shift+Tab shift+Tab         # back to the phrase
+
+# The maker's name in the about window is a link too.
+about='^Velora : eBay - About$'
+e2e_key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space   # About
+e2e_wait_window "$about" >/dev/null
+e2e_atspi_tree "$E2E_PID" $'push button:Close' >"$tree" || e2e_fail "the about window is not on the accessibility bus"
+expect_named $'link\tBrantwell'
+e2e_key Escape
+e2e_wait_window_gone "$about"
+e2e_wait_window "$main" >/dev/null  # the focus is back in the phrase
 
 e2e_key shift+Tab shift+Tab space   # Options
 e2e_wait_window "$options" >/dev/null

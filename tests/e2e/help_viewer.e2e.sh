@@ -2,8 +2,9 @@
 # The help viewer under a window manager: after following a link, Back,
 # Forward, Backspace and Contents retrace the way; a second press of a Help
 # button brings the one running viewer to the front with its contents, and no
-# second viewer opens. Where the viewer stands is read from its scroll bar
-# through AT-SPI.
+# second viewer opens; Escape closes it. Help is pressed with Enter, which
+# leaves the options window open. Where the viewer stands is read from its
+# scroll bar through AT-SPI.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup_desktop
@@ -30,10 +31,13 @@ e2e_start
 e2e_wait_window "$main" >/dev/null
 e2e_key shift+Tab shift+Tab space   # Options
 e2e_wait_window "$options" >/dev/null
-e2e_key Tab Tab space               # from OK: Cancel, Help
+before=$(cat "$E2E_OPTIONS" 2>/dev/null || true)
+e2e_key Tab Tab Return              # from OK: Cancel, Help; Enter presses Help
 hid=$(e2e_wait_window "$help")
 hpid=$(xdotool getwindowpid "$hid")
 E2E_PIDS+=("$hpid")
+xdotool search --onlyvisible --name "$options" >/dev/null || e2e_fail "Enter on Help closed the options window"
+e2e_assert_eq "$(cat "$E2E_OPTIONS" 2>/dev/null || true)" "$before" "options file after Enter on Help"
 expect_position 0 "at the start"
 
 # Follow the first link of the contents from the keyboard.
@@ -73,6 +77,10 @@ sleep 1  # a second viewer, if one were started, would be up by now
 e2e_assert_eq "$(xdotool search --onlyvisible --name "$help" | wc -l)" 1 "help viewers shown"
 xwininfo -id "$hid" | grep -q 'IsViewable' || e2e_fail "the help viewer is still minimised"
 
-kill "$hpid" "$E2E_PID"
+# Escape closes the viewer; the options window stays.
+e2e_key Escape
+e2e_wait_until "the help viewer ends on Escape" test ! -e "/proc/$hpid"
+xdotool search --onlyvisible --name "$options" >/dev/null || e2e_fail "Escape in the help closed the options window"
+kill "$E2E_PID"
 e2e_wait_exit
 e2e_log "passed"

@@ -64,8 +64,8 @@ done
 # The link, reached with Tab from Close, is drawn with a focus mark.
 backtab 5 && e2e_key space
 e2e_wait_window "$about" >/dev/null
-e2e_atspi_tree "$E2E_PID" "label:Brantwell" >"$tree" || e2e_fail "no maker's link in the accessibility tree"
-box=$(awk -F'\t' '$1 == "label" && $2 == "Brantwell" { print $3; exit }' "$tree")
+e2e_atspi_tree "$E2E_PID" "link:Brantwell" >"$tree" || e2e_fail "no maker's link in the accessibility tree"
+box=$(awk -F'\t' '$1 == "link" && $2 == "Brantwell" { print $3; exit }' "$tree")
 IFS=, read -r bx by bw bh <<<"$box"
 crop="$((bw + 6))x$((bh + 6))+$((bx - 3))+$((by - 3))"
 import -window root -crop "$crop" "$E2E_ROOT/out/link-plain.png"

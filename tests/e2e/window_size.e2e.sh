@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Window sizes under a window manager: a long saved-search name loaded through
 # the panel's Edit leaves the main window as wide as it was, inside the
-# screen; the about window cannot be made smaller than the room its texts need.
+# screen; the about window cannot be made smaller than the room its texts need;
+# the options window keeps the size its contents need.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -47,6 +48,19 @@ for size in "100 60" "300 120" "$((aw - 40)) $ah" "$aw $((ah - 40))"; do
 done
 e2e_key Escape
 e2e_wait_window_gone "$about"
+
+# The options window keeps the size its contents need: asked to grow, it
+# stays as it is, its labels beside their controls.
+e2e_wait_window "$main" >/dev/null
+e2e_key shift+Tab shift+Tab space   # from the phrase: Cancel, Options
+oid=$(e2e_wait_window '^Velora : eBay - Options$')
+read -r _ _ ow oh < <(e2e_window_geometry "$oid")
+xdotool windowsize "$oid" $((ow * 2)) $((oh * 2))
+sleep 0.4
+read -r _ _ w h < <(e2e_window_geometry "$oid")
+e2e_assert_eq "${w}x${h}" "${ow}x${oh}" "options window size after asking for $((ow * 2))x$((oh * 2))"
+e2e_key Escape
+e2e_wait_window_gone '^Velora : eBay - Options$'
 kill "$E2E_PID"
 e2e_wait_exit
 e2e_log "passed"

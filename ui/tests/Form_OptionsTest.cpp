@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +325,69 @@ TEST_F(Form_OptionsTest, HelpShowsTheHelpAndKeepsTheWindowOpen) {
   EXPECT_EQ(help_.shown, 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(owner_.isEnabled());
+  window->Command_Cancel_Click();
+}
+
+// Enter presses the button that has the focus; on the location list it
+// presses OK, the window's default button.
+TEST_F(Form_OptionsTest, EnterPressesTheFocusedButtonAndOkOnlyFromTheList) {
+  constexpr const char* kAustraliaSaved =
+      "[Global]\nLocation=15\nLocationIDX=3\n[SavedSearches]\nred shoes=200637954\n"
+      "[200637954]\nSF=red shoes\n[Default]\nSF=red shoes\nSTD=1\nSECID=31\n";
+  constexpr const char* kDefaultsCleared =
+      "[Global]\nLocation=2\nLocationIDX=1\n[SavedSearches]\nred shoes=200637954\n"
+      "[200637954]\nSF=red shoes\n";
+  struct Case {
+    const char* focus;
+    bool staysOpen;
+    int helpShown;
+    const char* fileAfter;
+  };
+  const Case cases[] = {
+      {"Combo_Location", false, 0, kAustraliaSaved},
+      {"Command_OK", false, 0, kAustraliaSaved},
+      {"Command_Cancel", false, 0, kWithDefaults},
+      {"Command_Help", true, 1, kWithDefaults},
+      {"Command_ResetDefaultsB", true, 0, kDefaultsCleared},
+  };
+  for (const Case& c : cases) {
+    WriteOptions(kWithDefaults);
+    help_.shown = 0;
+    auto window = Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Locations(*window)->setCurrentIndex(3);  // "Australia", not yet confirmed
+    Child<QWidget>(*window, c.focus)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << c.focus;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window->isVisible(), c.staysOpen) << c.focus;
+    EXPECT_EQ(help_.shown, c.helpShown) << c.focus;
+    EXPECT_EQ(OptionsText(), c.fileAfter) << c.focus;
+    EXPECT_EQ(owner_.isEnabled(), !c.staysOpen) << c.focus;
+    if (c.staysOpen) window->Command_Cancel_Click();
+  }
+}
+
+// The window keeps the size its contents need, so no label drifts away from
+// its control; it still follows a caption that grows.
+TEST_F(Form_OptionsTest, KeepsTheSizeItsContentsNeed) {
+  auto window = Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize natural = window->size();
+  EXPECT_EQ(window->minimumSize(), natural);
+  EXPECT_EQ(window->maximumSize(), natural);
+  window->resize(natural.width() * 2, natural.height() * 2);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), natural);
+
+  // A longer caption widens the window as much as it needs.
+  auto* button = Child<QPushButton>(*window, "Command_InstallIEBtn");
+  button->setText(button->text() + QStringLiteral(" and a good deal more text besides"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button->width() >= button->sizeHint().width(); }));
+  EXPECT_GT(window->width(), natural.width());
   window->Command_Cancel_Click();
 }
 

@@ -311,8 +311,44 @@ TEST_F(ShopTest, InputsAreNamedByTheirLabels) {
     ASSERT_NE(accessible, nullptr) << name;
     EXPECT_EQ(accessible->text(QAccessible::Name), label) << name;
   }
-  // A list keeps its shown entry as its value.
+  // A list keeps its shown entry as its value, the subcategory list too once
+  // a category has filled it.
   EXPECT_EQ(QAccessible::queryAccessibleInterface(W<QWidget>("Combo_PageResults"))->text(QAccessible::Value), "50");
+  search::SearchCriteria c;
+  c.category = 1;
+  c.subCategory = 0;
+  form_->ApplyCriteria(c);
+  QAccessibleInterface* sub = QAccessible::queryAccessibleInterface(W<QWidget>("Combo_SubCat"));
+  EXPECT_EQ(sub->text(QAccessible::Name), "Subcategories");
+  EXPECT_EQ(sub->text(QAccessible::Value), W<QComboBox>("Combo_SubCat")->itemText(0));
+  EXPECT_NE(sub->text(QAccessible::Value), "");
+}
+
+// "PayPal" is a link: in the palette's link colour (a dark theme's too) and a
+// link to a screen reader, which can press it.
+TEST_F(ShopTest, PayPalIsALinkInThePalettesLinkColour) {
+  {
+    testing::DarkPalette dark;
+    Form_Shop window(context_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* link = window.findChild<QLabel*>(QStringLiteral("Label_PayPal2"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_GT(testing::PixelsOf(*link, testing::DarkPalette::kLink), 0);
+    EXPECT_EQ(testing::PixelsOf(*link, QColor(Qt::blue)), 0);
+  }
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  EXPECT_GT(testing::PixelsOf(*W<QLabel>("Label_PayPal2"), QApplication::palette().color(QPalette::Link)), 0);
+  QAccessibleInterface* link = QAccessible::queryAccessibleInterface(W<QLabel>("Label_PayPal2"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->role(), QAccessible::Link);
+  EXPECT_EQ(link->text(QAccessible::Name), "PayPal");
+  ASSERT_NE(link->actionInterface(), nullptr);
+  link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(browser_.calls.size(), 1U);
+  EXPECT_EQ(browser_.calls[0].address, "https://paypal.test/referral");
+  EXPECT_TRUE(form_->isVisible());
 }
 
 // A long loaded name never widens the window; the label shows what fits and

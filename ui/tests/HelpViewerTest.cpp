@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -98,6 +99,45 @@ TEST(HelpViewer, BackForwardAndContentsRetraceTheLinksFollowed) {
   follow("other.html#x");
   EXPECT_EQ(top(), files);
   EXPECT_TRUE(forward->isEnabled());  // forward leads to the contents again
+}
+
+// The viewer's usual 660 by 600 where the free area has room for it and its
+// frame, less where it has not; always whole within the area, centred.
+TEST(HelpViewer, OpensWithinTheScreensFreeArea) {
+  const QMargins frame(8, 40, 8, 8);
+  struct Case {
+    const char* what;
+    QRect available;
+    QRect expected;  // the client area
+  };
+  const Case cases[] = {
+      {"large screen", {0, 0, 1920, 1080}, {630, 256, 660, 600}},
+      {"1024x600", {0, 0, 1024, 600}, {182, 40, 660, 552}},
+      {"1280x1024 at scale 2", {0, 0, 640, 512}, {8, 40, 624, 464}},
+      {"second screen", {1300, 0, 1000, 700}, {1470, 66, 660, 600}},
+      {"tiny", {0, 0, 10, 10}, {8, 40, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const QRect place = FitWithin(QSize(660, 600), c.available, frame);
+    EXPECT_EQ(place, c.expected) << c.what;
+    if (c.available.width() > 16) {
+      EXPECT_TRUE(c.available.contains(place.marginsAdded(frame))) << c.what;
+    }
+  }
+}
+
+// Escape and Ctrl+W close the viewer, wherever the focus is in it.
+TEST(HelpViewer, EscapeAndCtrlWClose) {
+  EnsureApplication();
+  for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+    HelpWindow window(QStringLiteral(VELORA_TEST_HELP_FILE));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), &window.Viewer());
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    EXPECT_FALSE(window.isVisible()) << QKeySequence(key).toString().toStdString();
+  }
 }
 
 // A screen reader meets the help as a document it can read, not as a label.

@@ -1,6 +1,7 @@
 // frmAbout: its texts, the maker's link, the help and every way of closing.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +63,6 @@ TEST_F(frmAboutTest, OpeningSetsTheTextsAndDisablesTheOwner) {
   auto* name = Child<QLabel>(*window, "Label_Name");
   EXPECT_EQ(name->text(), "Brantwell");
   EXPECT_TRUE(name->font().underline());
-  EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_FALSE(Child<QLabel>(*window, "picIcon")->pixmap().isNull());
   auto* ok = Child<QPushButton>(*window, "cmdOK");
   EXPECT_EQ(ok->text(), "Close");
@@ -91,14 +91,58 @@ TEST_F(frmAboutTest, ClickingTheMakersNameOpensTheSiteInANewWindowAndCloses) {
   }
 }
 
+// Help, clicked or pressed with Enter while it has the focus.
 TEST_F(frmAboutTest, HelpShowsTheHelpAndKeepsTheWindowOpen) {
+  const std::pair<const char*, std::function<void(QPushButton*)>> ways[] = {
+      {"click", [](QPushButton* help) { QTest::mouseClick(help, Qt::LeftButton); }},
+      {"Enter",
+       [](QPushButton* help) {
+         help->setFocus(Qt::TabFocusReason);
+         QApplication::processEvents();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+       }},
+  };
+  for (const auto& [name, press] : ways) {
+    help_.shown = 0;
+    auto window = Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(Child<QPushButton>(*window, "Command_Help"));
+    EXPECT_EQ(help_.shown, 1) << name;
+    EXPECT_TRUE(window->isVisible()) << name;
+    EXPECT_FALSE(owner_.isEnabled()) << name;
+    EXPECT_TRUE(browser_.calls.empty()) << name;
+    window->cmdOK_Click();
+  }
+}
+
+// The maker's name is a link: drawn in the palette's link colour (readable on
+// a dark theme too) and a link to a screen reader, which can press it.
+TEST_F(frmAboutTest, TheMakersNameIsALinkInThePalettesLinkColour) {
+  {
+    testing::DarkPalette dark;
+    auto window = Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* name = Child<QLabel>(*window, "Label_Name");
+    EXPECT_GT(testing::PixelsOf(*name, testing::DarkPalette::kLink), 0);
+    EXPECT_EQ(testing::PixelsOf(*name, QColor(Qt::blue)), 0);
+    window->cmdOK_Click();
+  }
   auto window = Open();
   window->show();
-  QTest::mouseClick(Child<QPushButton>(*window, "Command_Help"), Qt::LeftButton);
-  EXPECT_EQ(help_.shown, 1);
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(owner_.isEnabled());
-  window->cmdOK_Click();
+  auto* name = Child<QLabel>(*window, "Label_Name");
+  EXPECT_GT(testing::PixelsOf(*name, QApplication::palette().color(QPalette::Link)), 0);
+  QAccessibleInterface* link = QAccessible::queryAccessibleInterface(name);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->role(), QAccessible::Link);
+  EXPECT_EQ(link->text(QAccessible::Name), "Brantwell");
+  ASSERT_NE(link->actionInterface(), nullptr);
+  link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(browser_.calls.size(), 1u);
+  EXPECT_EQ(browser_.calls[0].address, "https://maker.test/");
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(frmAboutTest, EveryWayOfClosingEnablesTheOwner) {
