@@ -65,6 +65,7 @@ class TempHomeTest : public ::testing::Test {
     env.Set("XDG_CONFIG_DIRS", configDir);
     env.Set("XDG_DATA_HOME", dataHome);
     env.Set("XDG_DATA_DIRS", dataDir);
+    env.Set("XDG_CACHE_HOME", home + "/.cache");
     env.Set("XDG_CURRENT_DESKTOP", "");
   }
   void TearDown() override {

@@ -106,6 +106,7 @@ e2e_assert_eq "$E2E_STATUS" 0 "exit status of the quick search"
 expected='/sch/i.html?_nkw=red+shoes&LH_TitleDesc=1&_sacat=0&LH_Auction=1&_sop=15&_udlo=10&_udhi=25&_ipg=60'
 e2e_wait_until "the capture server receiving the site's search request" grep -qxF -- "$expected" "$capture_log"
 # The service saw the redirect request, and logged the path without the search.
-grep -q '"GET /eb/eb.asp" 302 ' "$E2E_ROOT/out/redirect" || e2e_fail "velora-redirect logged no redirect: $(cat "$E2E_ROOT/out/redirect")"
+# The log has a writer of its own, a moment behind the answer.
+e2e_wait_until "velora-redirect logs the redirect" grep -q '"GET /eb/eb.asp" 302 ' "$E2E_ROOT/out/redirect"
 grep -q 'encvar' "$E2E_ROOT/out/redirect" && e2e_fail "the access log holds the search itself"
 e2e_log "chromium followed the redirect to $expected"
