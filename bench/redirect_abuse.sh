@@ -25,18 +25,9 @@ requests=${REQUESTS:-20000}
 command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 2; }
 [[ -x $exe ]] || { echo "no velora-redirect at $exe; build first (BUILD_DIR=...)" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velora-abuse.XXXXXX")
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+source "$root/bench/scratch.sh"
+bench_scratch velora-abuse
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_listening() {
   for _ in $(seq 200); do
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0

@@ -25,21 +25,12 @@ for tool in wrk nginx taskset python3; do
 done
 [[ -x $exe ]] || { echo "no velora-redirect at $exe; build first (BUILD_DIR=...)" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velora-bench.XXXXXX")
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+source "$root/bench/scratch.sh"
+bench_scratch velora-bench
 
 target='/eb/eb.asp?v=1.0&encvar=SF%7Cred+shoes%7CSTD%7C1%7CAT%7C1%7CSO%7C2%7CSI%7C20081%7CMaxP%7C24%7CMinP%7C10%7CPP%7C0%7CRPP%7C50%7CGIF%7C0'
 location='https://www.ebay.com/sch/i.html?_nkw=red+shoes&LH_TitleDesc=1&_sacat=20081&LH_Auction=1&_sop=15&_udlo=10&_udhi=24&_ipg=60'
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # velora-redirect, one core, one thread; its access log goes to a file as
 # nginx's does.

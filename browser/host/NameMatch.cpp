@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "base/Text.h"
 
 namespace velora::host {
@@ -18,39 +19,6 @@ struct Range {
 };
 
 #include "browser/host/NameFoldTables.inc"
-
-// The code point of one well-formed UTF-8 character.
-char32_t Decode(std::string_view ch) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(ch[i])); };
-  switch (ch.size()) {
-    case 1:
-      return b(0);
-    case 2:
-      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3:
-      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
-
-void Encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Controls and the space separators: what the phrase cleaning makes a blank.
 bool IsBlank(char32_t cp) {
@@ -69,11 +37,11 @@ void AppendFolded(char32_t cp, std::string& out) {
   const auto* it = std::lower_bound(std::begin(kFolds), std::end(kFolds), cp,
                                     [](const Fold& f, char32_t c) { return f.from < c; });
   if (it == std::end(kFolds) || it->from != cp) {
-    Encode(cp, out);
+    AppendUtf8(out, cp);
     return;
   }
   for (const char32_t to : it->to)
-    if (to != 0) Encode(to, out);
+    if (to != 0) AppendUtf8(out, to);
 }
 
 // Folds text into `out`; `starts`, when given, receives the offsets in `out`
@@ -103,13 +71,13 @@ void FoldInto(std::string_view text, std::string& out, std::vector<std::size_t>*
     const std::size_t n = Utf8CharLength(text, i);
     const std::string_view ch = text.substr(i, n);
     i += n;
-    if (!IsUtf8(ch)) {
+    char32_t cp = 0;
+    if (DecodeUtf8(ch, cp) != n) {  // not UTF-8: kept as it is
       if (starts && previousBlank) starts->push_back(out.size());
       out += ch;
       previousBlank = previousWord = false;
       continue;
     }
-    const char32_t cp = Decode(ch);
     if (IsBlank(cp)) {
       if (!previousBlank) out += ' ';
       previousBlank = true;

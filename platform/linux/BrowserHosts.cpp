@@ -69,20 +69,6 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Makes path and its missing parents private to the user, as the browsers
-// make their own folders. Returns 0 or an errno.
-int MakeFolders(const std::string& path) {
-  if (path.empty()) return ENOENT;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (const int err = MakeFolders(path.substr(0, slash)); err != 0) return err;
-  }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
 bool IsProgramOnPath(const std::string& name) {
   return !spawn::FindOnPath(name).empty();
 }
@@ -92,7 +78,8 @@ class LinuxBrowserHosts final : public IBrowserHosts {
   void Install(const BrowserHostSetup& setup) override {
     for (const auto& file : Files(setup, false)) {
       // Each file on its own: a folder we may not write skips only its file.
-      if (MakeFolders(files::FolderOf(file.path)) != 0) continue;
+      // Private to the user, as the browsers make their own folders.
+      if (xdg::MakeFolders(files::FolderOf(file.path), 0700) != 0) continue;
       files::ReplaceAtomically(file.path, file.content, 0644);
     }
   }

@@ -68,15 +68,15 @@ std::string CacheHome() {
 
 std::vector<std::string> DataDirs() { return SplitDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
 
-int MakeFolders(const std::string& path) {
+int MakeFolders(const std::string& path, unsigned mode) {
   if (path.empty()) return ENOENT;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
-    if (int err = MakeFolders(path.substr(0, slash)); err != 0) return err;
+    if (int err = MakeFolders(path.substr(0, slash), mode); err != 0) return err;
   }
-  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return errno;
   return 0;
 }
 

@@ -13,7 +13,8 @@ std::string DataHome();    // $XDG_DATA_HOME (absolute), else ~/.local/share
 std::vector<std::string> DataDirs();    // $XDG_DATA_DIRS, else /usr/local/share:/usr/share
 std::string CacheHome();   // $XDG_CACHE_HOME (absolute), else ~/.cache
 
-// Creates path and its missing parents (mode 0755). Returns 0 or an errno.
-int MakeFolders(const std::string& path);
+// Creates path and its missing parents with mode (before the umask).
+// Returns 0 or an errno.
+int MakeFolders(const std::string& path, unsigned mode = 0755);
 
 }  // namespace velora::platform::xdg
