@@ -1,9 +1,11 @@
 #include "platform/windows/BrowserLauncher.h"
 
 #include <objbase.h>
-#include <shellapi.h>
 #include <shlwapi.h>
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // before the SDK headers that build on it
+#include <shellapi.h>
+// clang-format on
 
 #include "base/Text.h"
 #include "platform/ShellError.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+// clang-format off
+#include <windows.h>  // before the SDK headers that build on it
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include "platform/windows/Process.h"
 #include "platform/windows/Win32.h"

@@ -1,6 +1,7 @@
 // A stand-in browser for the tests: records the arguments it was started
 // with in "<its own path>.log", one per line, and ends. The record is
 // written under another name and then renamed, so a reader sees all or none.
+
 #include <windows.h>
 
 #include <string>
