@@ -13,7 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine64 fonts-wine msitools wixl nsis
   googletest qt6-base-dev qt6-base-dev-tools
-  cmake ninja-build dpkg-dev xvfb xdotool imagemagick util-linux
+  cmake ninja-build dpkg-dev debian-archive-keyring xvfb xdotool imagemagick util-linux
 )
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
@@ -44,10 +44,13 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src
 # A deb-src list of our own in the scratch folder; the machine's apt sources
 # stay as they are.
 . /etc/os-release
+# The archive's signature is checked against Debian's keyring, and apt checks
+# every downloaded file against the signed index.
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 cat >"$work/apt/sources.list" <<LIST
-deb-src http://deb.debian.org/debian ${VERSION_CODENAME} main
-deb-src http://deb.debian.org/debian ${VERSION_CODENAME}-updates main
-deb-src http://deb.debian.org/debian-security ${VERSION_CODENAME}-security main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian ${VERSION_CODENAME} main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian ${VERSION_CODENAME}-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security ${VERSION_CODENAME}-security main
 LIST
 apt_opts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/none"
           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache")
