@@ -97,6 +97,29 @@ std::wstring NameOf(const std::wstring& path) {
   return sep == std::wstring::npos ? path : path.substr(sep + 1);
 }
 
+// The temporary files of writers that were killed mid-write: this file's
+// naming, last written more than a minute ago (far longer than any write
+// takes, so none has a live writer). Called under the lock.
+void RemoveStaleTemporaries(const std::wstring& target) {
+  const std::wstring folder = FolderOf(target);
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = ::FindFirstFileW((folder + L"\\." + NameOf(target) + L".*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  constexpr ULONGLONG kMinute = 60ULL * 10'000'000ULL;  // in 100 ns steps
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        ticks(now) > ticks(found.ftLastWriteTime) + kMinute) {
+      ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    }
+  } while (::FindNextFileW(find, &found));
+  ::FindClose(find);
+}
+
 }  // namespace
 
 bool ReadTextFile(const std::string& path, std::string& out) {
@@ -122,6 +145,7 @@ Update UpdateTextFile(const std::string& path,
   if (!::LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
     return Update::Failed;
   // Closing the handle releases the lock, on every way out.
+  RemoveStaleTemporaries(target);
 
   std::string current;
   const Read read = ReadWhole(target, current);

@@ -3,6 +3,7 @@
 // the lock between writers, and a read-only file left alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -70,6 +71,20 @@ TEST_F(LegacyFile, WritersAtOnceLoseNothing) {
   EXPECT_EQ(ProfileKeyNames("S", path).size(), static_cast<std::size_t>(kWriters * kKeys));
   EXPECT_EQ(FileCount(), 1u) << "temporary file left behind";
   EXPECT_TRUE(std::filesystem::exists(PathOf("options.ini.lock")));
+}
+
+// A writer killed mid-write leaves its temporary file; the next write
+// removes it once it is older than a minute, and leaves younger ones alone.
+TEST_F(LegacyFile, AWriteRemovesTemporaryFilesOlderThanAMinute) {
+  const std::string path = PathOf("options.ini");
+  const std::string stale = PathOf(".options.ini.4242-1.tmp"), young = PathOf(".options.ini.4242-2.tmp");
+  WriteAll(stale, "[S]\r\nk=");
+  WriteAll(young, "[S]\r\nk=");
+  std::filesystem::last_write_time(stale,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+  ASSERT_NE(WriteProfileString("S", "k", "1", path), 0);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(young));
 }
 
 TEST_F(LegacyFile, AReadOnlyFileIsNotReplaced) {
