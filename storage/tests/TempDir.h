@@ -16,12 +16,15 @@ namespace velora::storage::testing {
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // create_directory reports whether it made the folder, so a name another
-    // process took is never shared.
+    // Six random letters and digits, as mkdtemp makes them (some tests count
+    // on the path's length); create_directory reports whether it made the
+    // folder, so a name another process took is never shared.
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const auto candidate =
-          std::filesystem::temp_directory_path() / ("velora-storage-" + std::to_string(random()));
+      std::string name = "velora-storage-";
+      for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
+      const auto candidate = std::filesystem::temp_directory_path() / name;
       std::error_code ec;
       if (std::filesystem::create_directory(candidate, ec)) dir_ = candidate;
     }
