@@ -36,12 +36,12 @@ endfunction()
 target_compile_definitions(velora_settings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:_FORTIFY_SOURCE=2>)
 if(WIN32)
-  # MinGW keeps the fortified calls in libssp, linked in so no DLL more is needed.
+  # MinGW keeps the fortified calls in libssp, linked in so no DLL more is
+  # needed. The relocation flags are ELF only (the PE linker refuses them);
+  # its own ASLR and DEP marks are on by default.
   target_link_libraries(velora_settings INTERFACE
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:-l:libssp.a>)
-endif()
-# ELF only: the PE linker has no such table and refuses the flags.
-if(NOT WIN32)
+else()
   target_link_options(velora_settings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:LINKER:-z,relro,-z,now>)
 endif()
