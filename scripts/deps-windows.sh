@@ -61,7 +61,9 @@ apt-get "${apt_opts[@]}" update -qq
 
 # Core, Gui, Widgets, the windows platform plugin and the native style; no
 # OpenGL (the source lacks what dynamic OpenGL needs), no tablet support
-# (Debian drops the wintab headers), none of the other modules.
+# (Debian drops the wintab headers), none of the other modules. Direct2D
+# stays on: Qt Gui builds its DirectWrite font database only with it, and the
+# windows plugin needs that.
 cmake -S "$work/src/qt6-base" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
@@ -71,7 +73,7 @@ cmake -S "$work/src/qt6-base" -B "$work/build" -G Ninja \
   -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_opengl_desktop=OFF \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
-  -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF \
+  -DFEATURE_vulkan=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" 2>&1 ||
   { tail -40 "$work/configure.log"; exit 1; }
