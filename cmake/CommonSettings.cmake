@@ -35,5 +35,13 @@ endfunction()
 # build flags add): fortified libc calls and a read-only relocation table.
 target_compile_definitions(velora_settings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:_FORTIFY_SOURCE=2>)
-target_link_options(velora_settings INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:LINKER:-z,relro,-z,now>)
+if(WIN32)
+  # MinGW keeps the fortified calls in libssp, linked in so no DLL more is
+  # needed. The relocation flags are ELF only (the PE linker refuses them);
+  # its own ASLR and DEP marks are on by default.
+  target_link_libraries(velora_settings INTERFACE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>:-l:libssp.a>)
+else()
+  target_link_options(velora_settings INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:LINKER:-z,relro,-z,now>)
+endif()

@@ -18,6 +18,9 @@ class IBrowserLauncher {
 
 // The real launcher: xdg-open, posix_spawn and the X11 window list.
 std::unique_ptr<IBrowserLauncher> MakeLinuxBrowserLauncher(IShellFactory& shells);
+// Windows: ShellExecuteW, the default browser's command and the Firefox
+// window test with EnumWindows (platform/windows/BrowserLauncher.h).
+std::unique_ptr<IBrowserLauncher> MakeWindowsBrowserLauncher(IShellFactory& shells);
 
 // ShowHelp: shows the contents topic of the help file in the program's own
 // help viewer. Never blocks, never fails loudly.

@@ -17,6 +17,7 @@ class IFileSystem {
 };
 
 std::unique_ptr<IFileSystem> MakeLinuxFileSystem();
+std::unique_ptr<IFileSystem> MakeWindowsFileSystem();
 
 // The running executable's full path (/proc/self/exe, links resolved); empty
 // when it cannot be had.
@@ -25,5 +26,9 @@ std::string ExecutablePath();
 // The user's home folder: $HOME, else the one the user database names; empty
 // when neither can be had.
 std::string HomeFolder();
+
+// Windows: the user's local application data folder (the known folder
+// LocalAppData), without a trailing "\"; empty when the system cannot name it.
+std::string LocalAppDataFolder();
 
 }  // namespace velora::platform

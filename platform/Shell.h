@@ -49,5 +49,7 @@ class IShellFactory {
 };
 
 std::unique_ptr<IShellFactory> MakeLinuxShellFactory();
+// Windows: the registry API, the known folders and shell links (.lnk).
+std::unique_ptr<IShellFactory> MakeWindowsShellFactory();
 
 }  // namespace velora::platform

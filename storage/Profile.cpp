@@ -1,55 +1,17 @@
 #include "storage/Profile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <fstream>
-
 #include "base/Text.h"
-#include "platform/Files.h"
+#include "platform/TextFile.h"
 #include "storage/IniText.h"
 
 namespace velora::storage {
 
 namespace {
 
-using platform::files::FolderOf;
-using platform::files::ReadResult;
-
-constexpr long kStaleTemporaryAge = 60;  // seconds
-
 std::string ReadText(const std::string& path) {
   std::string text;
-  if (platform::files::ReadRegularFile(path, text) != ReadResult::Ok) text.clear();
+  platform::files::ReadTextFile(path, text);
   return text;
-}
-
-// The file a write replaces: the path itself, or, when it is a symlink, the
-// end of its chain (which may not exist yet).
-bool ResolveTarget(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISLNK(st.st_mode)) return true;
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
-    if (n < 0) return false;
-    const std::string to(link, static_cast<std::size_t>(n));
-    target = (!to.empty() && to.front() == '/') ? to : FolderOf(target) + "/" + to;
-  }
-  return false;  // a loop
-}
-
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  }
-  return 022;
 }
 
 }  // namespace
@@ -120,27 +82,11 @@ std::int32_t WriteProfileString(std::optional<std::string_view> section, std::op
   const ini::Change change{*section, key, key ? text : std::nullopt};
   if (!ini::CanWrite(change)) return 0;
 
-  std::string target;
-  if (!ResolveTarget(path, target)) return 0;
-  // Held over the whole read-modify-write, so two running copies never lose
-  // each other's keys.
-  const platform::files::FolderLock lock(FolderOf(target));
-  if (lock.Error() != 0) return 0;
-  // A writer killed mid-write leaves its temporary file behind; a minute is
-  // far longer than any write takes, so an older one has no writer left.
-  platform::files::RemoveStaleTemporaries(target, kStaleTemporaryAge);
-
-  std::string current;
-  struct stat info {};
-  const ReadResult read = platform::files::ReadRegularFile(target, current, &info);
-  if (read == ReadResult::Failed) return 0;  // never overwrite what we cannot read
-  const bool exists = read == ReadResult::Ok;
-  if (exists && ::access(target.c_str(), W_OK) != 0) return 0;
-
-  const auto next = ini::Apply(current, change);
-  if (!next) return 1;  // already as asked
-  const mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
-  return platform::files::ReplaceAtomically(target, *next, mode, exists ? &info : nullptr) == 0 ? 1 : 0;
+  // The whole read-modify-write runs under the file's lock, so two running
+  // copies never lose each other's keys.
+  const auto result = platform::files::UpdateTextFile(
+      path, [&](const std::string& current) { return ini::Apply(current, change); });
+  return result == platform::files::Update::Failed ? 0 : 1;
 }
 
 }  // namespace velora::storage

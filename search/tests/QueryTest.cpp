@@ -10,6 +10,16 @@
 
 #include "base/CodePage.h"
 
+#ifdef _WIN32
+// Windows' C runtime has no setenv; there an empty value removes the variable.
+static int setenv(const char* name, const char* value, int) {
+  return _putenv_s(name, value);
+}
+static int unsetenv(const char* name) {
+  return _putenv_s(name, "");
+}
+#endif
+
 namespace velora::search {
 namespace {
 

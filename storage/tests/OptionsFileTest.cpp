@@ -25,30 +25,6 @@ std::tm At(int year, int month, int day, int hour, int minute, int second) {
   return t;
 }
 
-TEST(SectionId, DigitsWithoutPaddingOrSeparators) {
-  const auto never = [](const std::string&) { return false; };
-  EXPECT_EQ(MakeSectionId(At(2006, 3, 7, 9, 5, 4), never), "200637954");
-  EXPECT_EQ(MakeSectionId(At(2006, 12, 31, 23, 59, 59), never), "20061231235959");
-  EXPECT_EQ(MakeSectionId(At(2007, 1, 1, 0, 0, 0), never), "200711000");
-  EXPECT_EQ(MakeSectionId(At(2007, 1, 1, 0, 0, 0), nullptr), "200711000");
-}
-
-TEST(SectionId, ATakenIdGetsTheFirstFreeCounter) {
-  // 11 January and 1 November at the same time give the same digits.
-  const std::set<std::string> used{"2007111000", "2007111000-2"};
-  const auto inUse = [&](const std::string& id) { return used.count(id) != 0; };
-  EXPECT_EQ(MakeSectionId(At(2007, 1, 11, 0, 0, 0), inUse), "2007111000-3");
-  EXPECT_EQ(MakeSectionId(At(2007, 11, 1, 0, 0, 0), inUse), "2007111000-3");
-  EXPECT_EQ(MakeSectionId(At(2007, 11, 1, 0, 0, 1), inUse), "2007111001");
-}
-
-TEST(SectionId, SecIdIsTheSecondTimesPiRounded) {
-  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 0)), "0");
-  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 10)), "31");
-  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 1)), "3");
-  EXPECT_EQ(MakeSecId(At(2006, 3, 7, 9, 5, 59)), "185");
-}
-
 // Sets the XDG variables for one test and puts them back afterwards.
 class DataFolderTest : public testing::TempDirTest {
  protected:

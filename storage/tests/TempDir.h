@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,9 +16,19 @@ namespace velora::storage::testing {
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velora-storage-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    // Six random letters and digits, as mkdtemp makes them (some tests count
+    // on the path's length); create_directory reports whether it made the
+    // folder, so a name another process took is never shared.
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      std::string name = "velora-storage-";
+      for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
+      const auto candidate = std::filesystem::temp_directory_path() / name;
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) dir_ = candidate;
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ec;
@@ -34,11 +45,19 @@ class TempDirTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   // Files in the folder, so a test can see that no temporary file was left.
+  // The lock files that Windows writes keep beside their files do not count.
   std::size_t FileCount() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.path().extension() != ".lock") ++n;
+    }
+    return n;
   }
 
   std::filesystem::path dir_;
 };
+
+// The fixture of the write tests, shared by the files that hold them.
+class ProfileWrite : public TempDirTest {};
 
 }  // namespace velora::storage::testing

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Cross-builds the 64-bit Windows build with MinGW-w64 into build-windows/
+# (BUILD_DIR overrides); extra arguments go to cmake. Run scripts/deps-windows.sh
+# first. Prints how long the build took.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-windows}
+started=$SECONDS
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake --build "$build" -j"${VELORA_JOBS:-$(nproc)}"
+echo "Windows build: $((SECONDS - started)) s in $build"
