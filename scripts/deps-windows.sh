@@ -15,17 +15,8 @@ packages=(
   googletest qt6-base-dev qt6-base-dev-tools
   cmake ninja-build dpkg-dev debian-archive-keyring xvfb xdotool imagemagick util-linux
 )
-sudo_cmd=()
-[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$root/scripts/apt.sh"
+velora_install_missing "${packages[@]}"
 
 # Qt for Windows, keyed by the source version (which must equal the host tools').
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)

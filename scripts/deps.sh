@@ -20,17 +20,8 @@ if [[ "${1:-}" == "--dev" ]]; then
   # Machines that come with Node.js from elsewhere have npm already; Debian's npm conflicts with it.
   command -v npm >/dev/null || packages+=(npm)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/apt.sh"
+velora_install_missing "${packages[@]}"
 # Mozilla's extension linter, from npm, where the build finds it (the
 # browser.web_ext_lint test). Without it the manifest check stands in.
 if [[ "${1:-}" == "--dev" ]] && command -v npm >/dev/null &&
