@@ -1,10 +1,11 @@
 #include "platform/Program.h"
 
-// windows.h first: the other system headers need its types.
+// windows.h first, in a block of its own: shellapi.h needs its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 
