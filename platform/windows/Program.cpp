@@ -1,7 +1,8 @@
 #include "platform/Program.h"
 
-// windows.h first, in a block of its own: shellapi.h needs its types.
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // first: shellapi.h needs its types
+// clang-format on
 
 #include <fcntl.h>
 #include <io.h>
