@@ -10,7 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-windows}
 export VELORA_STAGE=$build/stage VELORA_SOURCE_DIR=$root
-export VELORA_WINE_E2E_PREFIX=$(sed -n 's/^VELORA_WINE_E2E_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+VELORA_WINE_E2E_PREFIX=$(sed -n 's/^VELORA_WINE_E2E_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+export VELORA_WINE_E2E_PREFIX
 export VELORA_RECORDING_BROWSER=$build/platform/windows/tests/velora_recording_browser.exe
 runs=${1:-5}
 # shellcheck source=tests/wine/lib.sh

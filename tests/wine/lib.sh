@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the W_ names are for the scripts that source this
 # Shared set-up of the Windows program's end-to-end tests: the staged program
 # folder (build-windows/stage) run under Wine in the build's end-to-end prefix
 # (never ~/.wine), its own wineserver stopped when the test ends.

@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The main window under Wine: the staged program started with no arguments
 # shows "Velora : eBay" on the X display; a screenshot of it is kept in the
 # build folder (screenshots/wine-main-window.png) to look at.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 [[ -n ${DISPLAY:-} ]] || { echo "SKIP: no X display"; exit 77; }
 command -v xdotool >/dev/null || { echo "SKIP: no xdotool"; exit 77; }

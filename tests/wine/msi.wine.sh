@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # The installer: made by scripts/package-windows.sh, installed and removed
 # silently with msiexec under Wine. Installed: the program folder in Program
 # Files\Velora (the program runs from there), the Start-menu entry and the
 # uninstall entry. Removed: all of them, while the user's options stay.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 command -v wixl >/dev/null || { echo "SKIP: no wixl"; exit 77; }
 build=$(cd "$VELORA_STAGE/.." && pwd)

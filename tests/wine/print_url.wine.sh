@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # --print-url of the windowed program writes to the console that started it:
 # through Wine's cmd /c and a pipe, the Windows build prints exactly what the
 # Linux build prints for the same stored searches, non-ASCII text included.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 linux_exe=${VELORA_LINUX_EXE:-}
 [[ -x $linux_exe ]] || { echo "SKIP: no Linux build at '$linux_exe' to compare with"; exit 77; }

@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # A desktop shortcut's search: ZivavovUri.exe -sk9 ID opens the saved search
 # in the default browser (a recording one), with no window of its own, and
 # the address arrives intact, non-ASCII text and all.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 unset VELORA_REDIRECT_HOST
 w_options <<'INI'
