@@ -19,10 +19,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
 #include "app/FontWarmUp.h"
+#include "app/PlatformServices.h"
 #include "app/SearchAddress.h"
 #include "app/WindowsLoader.h"
 #include "launch/SavedSearch.h"
@@ -57,9 +59,9 @@ search::Message OptionsFileMessage(const std::string& error) {
 
 // The services, fixed once for the whole run.
 struct Services {
-  std::unique_ptr<platform::IShellFactory> shells = platform::MakeLinuxShellFactory();
-  std::unique_ptr<platform::IBrowserLauncher> browser = platform::MakeLinuxBrowserLauncher(*shells);
-  std::unique_ptr<platform::IBrowserHosts> browserHosts = platform::MakeLinuxBrowserHosts();
+  std::unique_ptr<platform::IShellFactory> shells = app::MakeShellFactory();
+  std::unique_ptr<platform::IBrowserLauncher> browser = app::MakeBrowserLauncher(*shells);
+  std::unique_ptr<platform::IBrowserHosts> browserHosts = app::MakeBrowserHosts();
   std::unique_ptr<platform::IHelp> help;
   ui::AppContext context;
   std::string optionsError;  // why there is no options file, empty when there is one
@@ -75,7 +77,7 @@ void PrepareContext(Services& services) {
   context.payPalUrl = VELORA_PAYPAL_URL;
   context.makerUrl = VELORA_MAKER_URL;
 
-  const auto fileSystem = platform::MakeLinuxFileSystem();
+  const auto fileSystem = app::MakeFileSystem();
   const storage::OptionsFileSetup setup = storage::PrepareOptionsFile(*fileSystem);
   // Without the file every read yields the empty text; an empty path says so
   // to every reader rather than pointing them at a file that is not there.
@@ -98,14 +100,12 @@ bool HaveDisplay() {
 const app::WindowsEntry* Windows() {
   static const app::WindowsEntry* const windows = [] {
     std::string error;
-    const std::string executable = platform::ExecutablePath();
-    // The folder of the resolved /proc/self/exe, so the link on PATH works too.
-    const auto slash = executable.rfind('/');
+    const std::string folder = app::ExecutableFolder();
     const app::WindowsEntry* loaded = nullptr;
-    if (slash == std::string::npos) {
+    if (folder.empty()) {
       error = "the program's folder is unknown";
     } else {
-      loaded = app::LoadWindows(executable.substr(0, slash + 1), error);
+      loaded = app::LoadWindows(folder, error);
     }
     if (loaded == nullptr) std::cerr << kProgramName << ": the windows cannot be loaded: " << error << "\n";
     return loaded;
@@ -148,7 +148,7 @@ int RunWindow(Services& services, const app::Request& request, const char* progr
   call.refusal = refusal;
 
   // The help opener starts this executable again; only a window can ask for it.
-  services.help = platform::MakeLinuxHelp(platform::ExecutablePath(), services.context.programFolder);
+  services.help = app::MakeHelp(platform::ExecutablePath(), services.context.programFolder);
   services.context.help = services.help.get();
 
   const bool display = HaveDisplay();
@@ -194,10 +194,11 @@ int QuickSearch(Services& services, const app::Request& request, const char* pro
   return 1;
 }
 
-int Run(int argc, char** argv) {
-  const app::Invocation invocation =
-      app::ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
-  const char* program = argc > 0 ? argv[0] : kProgramName;
+int Run(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  const app::Invocation invocation = app::ParseCommandLine(argv);
+  const char* program = argv.empty() ? kProgramName : argv[0];
   switch (invocation.mode) {
     case app::Mode::Help:
       app::PrintUsage(std::cout);
@@ -228,7 +229,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return Run(app::StartUpArguments(argc, argv));
   } catch (const std::exception& error) {
     std::cerr << kProgramName << ": " << error.what() << "\n";
   } catch (...) {

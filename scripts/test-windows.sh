@@ -13,11 +13,15 @@ prefix=$(sed -n 's/^VELORA_WINE_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 # shellcheck source=scripts/xvfb.sh
 source "$root/scripts/xvfb.sh"
 
-stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; }
+e2e_prefix=$(sed -n 's/^VELORA_WINE_E2E_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+stop_wine() {
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  [[ -z $e2e_prefix ]] || WINEPREFIX=$e2e_prefix wineserver -k >/dev/null 2>&1 || true
+}
 # A server left from an earlier run knows no display; the tests start one
 # that does (cmake/wine-run.sh).
 stop_wine
-[[ ${VELORA_FRESH_PREFIX:-0} != 1 ]] || rm -rf "$prefix" "$prefix-home"
+[[ ${VELORA_FRESH_PREFIX:-0} != 1 ]] || rm -rf "$prefix" "$prefix-home" ${e2e_prefix:+"$e2e_prefix" "$e2e_prefix-home"}
 velora_start_xvfb
 trap 'stop_wine; kill "$VELORA_XVFB_PID" 2>/dev/null || true' EXIT
 

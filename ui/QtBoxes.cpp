@@ -1,5 +1,6 @@
 #include "ui/QtBoxes.h"
 
+#include <QDateTime>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
@@ -51,9 +52,20 @@ std::string QtInputBox::InputBox(const std::string& prompt, const std::string& t
 }
 
 std::tm SystemClock::Now() {
-  const std::time_t now = std::time(nullptr);
+  // Qt's local time: the same on every system (localtime_r is POSIX only).
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
   std::tm local{};
-  localtime_r(&now, &local);
+  local.tm_year = date.year() - 1900;
+  local.tm_mon = date.month() - 1;
+  local.tm_mday = date.day();
+  local.tm_wday = date.dayOfWeek() % 7;
+  local.tm_yday = date.dayOfYear() - 1;
+  local.tm_hour = time.hour();
+  local.tm_min = time.minute();
+  local.tm_sec = time.second();
+  local.tm_isdst = now.isDaylightTime() ? 1 : 0;
   return local;
 }
 

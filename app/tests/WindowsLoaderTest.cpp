@@ -20,7 +20,7 @@ TEST(WindowsLoaderTest, OnlyALibraryOfTheSameInterfaceIsTaken) {
       // Same version number as the executable's earlier guard, another layout.
       {"earlier/", false, "belongs to another build of the program"},
       {"other/", false, "belongs to another build of the program"},
-      {"missing/", false, "libvelora-windows.so"},
+      {"missing/", false, "velora-windows."},  // the file's name, whatever the system's ending
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -1,0 +1,38 @@
+#include "app/PlatformServices.h"
+
+namespace velora::app {
+
+std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
+  return platform::MakeLinuxShellFactory();
+}
+
+std::unique_ptr<platform::IBrowserLauncher> MakeBrowserLauncher(platform::IShellFactory& shells) {
+  return platform::MakeLinuxBrowserLauncher(shells);
+}
+
+std::unique_ptr<platform::IBrowserHosts> MakeBrowserHosts() {
+  return platform::MakeLinuxBrowserHosts();
+}
+
+std::unique_ptr<platform::IFileSystem> MakeFileSystem() {
+  return platform::MakeLinuxFileSystem();
+}
+
+std::unique_ptr<platform::IHelp> MakeHelp(const std::string& executable, const std::string& programFolder) {
+  return platform::MakeLinuxHelp(executable, programFolder);
+}
+
+std::vector<std::string> StartUpArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+std::string ExecutableFolder() {
+  // The folder of the resolved /proc/self/exe, so the link on PATH works too.
+  const std::string executable = platform::ExecutablePath();
+  const auto slash = executable.rfind('/');
+  return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
+}
+
+}  // namespace velora::app
