@@ -19,8 +19,9 @@
 
 namespace velora::app {
 
-// The library's file name, looked for in the executable's folder.
-inline constexpr const char* kWindowsLibraryName = "libvelora-windows.so";
+// The library's base name; its file, in the executable's folder, is named
+// as the system names libraries (libvelora-windows.so, velora-windows.dll).
+inline constexpr const char* kWindowsLibraryBase = "velora-windows";
 // Its two exported symbols: the hash of the interface it was built with (a
 // NUL-ended text, compared first), and a function returning the table below.
 inline constexpr const char* kWindowsInterfaceName = "velora_windows_interface";

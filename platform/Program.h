@@ -1,7 +1,6 @@
 // What a Windows program must ask the system for itself at start-up: its
 // arguments (one UTF-16 command line, not a UTF-8 argv), the console of
-// whoever started it (a windowed program has none of its own), and its
-// private libraries (LoadLibraryW). Implemented in windows/Program.cpp.
+// whoever started it (a windowed program has none of its own). Implemented in windows/Program.cpp.
 #pragma once
 
 #include <string>
@@ -18,11 +17,5 @@ std::vector<std::string> ProgramArguments();
 // console), and are left alone when they were handed over (a pipe or a
 // file). Both are switched to binary, so a line ends in "\n" as on Linux.
 void UseStartingConsole();
-
-// Loads the library at `path` (a full path, never searched for); nullptr with
-// `error` saying why. The library stays loaded to the end of the process.
-void* LoadProgramLibrary(const std::string& path, std::string& error);
-// The address of `name` exported by `library`, or nullptr.
-void* ProgramLibrarySymbol(void* library, const char* name);
 
 }  // namespace velora::platform

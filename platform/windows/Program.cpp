@@ -1,4 +1,5 @@
 #include "platform/Program.h"
+#include "platform/Library.h"
 
 // clang-format off
 #include <windows.h>  // first: shellapi.h needs its types
@@ -44,6 +45,8 @@ void UseStartingConsole() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
+
+std::string ProgramLibraryFileName(const std::string& base) { return base + ".dll"; }
 
 void* LoadProgramLibrary(const std::string& path, std::string& error) {
   // The full path alone: the library's own dependencies (Qt's DLLs) are
