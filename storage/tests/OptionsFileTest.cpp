@@ -8,22 +8,14 @@
 #include "platform/ShellError.h"
 #include "platform/testing/Fakes.h"
 #include "storage/tests/TempDir.h"
+#include "storage/tests/LocalTime.h"
 
 namespace velora::storage {
 namespace {
 
 using platform::testing::FakeFileSystem;
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using testing::At;
 
 // Sets the XDG variables for one test and puts them back afterwards.
 class DataFolderTest : public testing::TempDirTest {

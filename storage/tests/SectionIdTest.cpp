@@ -5,20 +5,12 @@
 #include <string>
 
 #include "storage/OptionsFile.h"
+#include "storage/tests/LocalTime.h"
 
 namespace velora::storage {
 namespace {
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using testing::At;
 
 TEST(SectionId, DigitsWithoutPaddingOrSeparators) {
   const auto never = [](const std::string&) { return false; };
