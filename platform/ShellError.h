@@ -8,6 +8,13 @@
 
 namespace velora::platform {
 
+// The sources the shell object's operations name in their errors, on every
+// system alike.
+inline constexpr const char* kRegReadSource = "WshShell.RegRead";
+inline constexpr const char* kRegWriteSource = "WshShell.RegWrite";
+inline constexpr const char* kRegDeleteSource = "WshShell.RegDelete";
+inline constexpr const char* kShortcutSaveSource = "WshShortcut.Save";
+
 class ShellError : public std::runtime_error {
  public:
   ShellError(std::string description, std::string source)

@@ -21,11 +21,6 @@ namespace {
 
 using registry::Root;
 
-constexpr const char* kRead = "WshShell.RegRead";
-constexpr const char* kWrite = "WshShell.RegWrite";
-constexpr const char* kDelete = "WshShell.RegDelete";
-constexpr const char* kSave = "WshShortcut.Save";
-
 // The low bytes of an integer, little-endian as the registry holds them,
 // without the high zero bytes: 17 is the single byte 0x11.
 std::vector<std::uint8_t> LowBytes(std::int32_t n) {
@@ -54,7 +49,7 @@ class LinuxShortcut final : public IShortcut {
     const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     auto fail = [&](const std::string& why) {
-      throw ShellError("Unable to save shortcut \"" + path_ + "\": " + why, kSave);
+      throw ShellError("Unable to save shortcut \"" + path_ + "\": " + why, kShortcutSaveSource);
     };
     // The file belongs in the desktop folder and nowhere else: a name holding
     // "/" must not reach another folder.
@@ -124,9 +119,9 @@ class LinuxShortcut final : public IShortcut {
 class LinuxShell final : public IShell {
  public:
   std::string RegRead(const std::string& path) override {
-    const registry::Path p = registry::ParsePath(path, kRead);
+    const registry::Path p = registry::ParsePath(path, kRegReadSource);
     auto missing = [&]() -> ShellError {
-      return ShellError("Unable to open registry key \"" + path + "\" for reading.", kRead);
+      return ShellError("Unable to open registry key \"" + path + "\" for reading.", kRegReadSource);
     };
     if (p.root == Root::ClassesRoot) {
       // The one class key the program reads: the web browser's command,
@@ -137,16 +132,16 @@ class LinuxShell final : public IShell {
       }
       throw missing();
     }
-    registry::File file = registry::Load(p.root, kRead);
+    registry::File file = registry::Load(p.root, kRegReadSource);
     const registry::Value* value = file.FindValue(p.key, p.value);
     if (value == nullptr) throw missing();
     return registry::ValueText(*value);
   }
 
   void RegWrite(const std::string& path, const RegData& data, const std::string& type) override {
-    const registry::Path p = registry::ParsePath(path, kWrite);
+    const registry::Path p = registry::ParsePath(path, kRegWriteSource);
     if (p.root == Root::ClassesRoot) {
-      throw ShellError("Unable to write registry key \"" + path + "\": class keys are read-only here.", kWrite);
+      throw ShellError("Unable to write registry key \"" + path + "\": class keys are read-only here.", kRegWriteSource);
     }
     registry::Value value;
     value.name = p.value;
@@ -165,7 +160,7 @@ class LinuxShell final : public IShell {
         errno = 0;
         const long parsed = std::strtol(text->c_str(), &end, 10);
         if (text->empty() || *end != '\0' || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) {
-          throw ShellError("Type mismatch", kWrite);
+          throw ShellError("Type mismatch", kRegWriteSource);
         }
         n = static_cast<std::int32_t>(parsed);
       }
@@ -177,20 +172,20 @@ class LinuxShell final : public IShell {
         value.dword = static_cast<std::uint32_t>(n);
       }
     } else {
-      throw ShellError("Invalid type \"" + type + "\" for registry value \"" + path + "\".", kWrite);
+      throw ShellError("Invalid type \"" + type + "\" for registry value \"" + path + "\".", kRegWriteSource);
     }
-    registry::Modify(p.root, kWrite, [&](registry::File& file) {
+    registry::Modify(p.root, kRegWriteSource, [&](registry::File& file) {
       file.Set(p.key, value);
       return true;
     });
   }
 
   void RegDelete(const std::string& path) override {
-    const registry::Path p = registry::ParsePath(path, kDelete);
-    const ShellError missing("Unable to remove registry key \"" + path + "\".", kDelete);
+    const registry::Path p = registry::ParsePath(path, kRegDeleteSource);
+    const ShellError missing("Unable to remove registry key \"" + path + "\".", kRegDeleteSource);
     if (p.root == Root::ClassesRoot) throw missing;
     bool found = false;
-    registry::Modify(p.root, kDelete, [&](registry::File& file) {
+    registry::Modify(p.root, kRegDeleteSource, [&](registry::File& file) {
       found = p.namesKey ? (!p.key.empty() && file.DeleteKey(p.key)) : file.DeleteValue(p.key, p.value);
       return found;
     });

@@ -90,7 +90,7 @@ class FakeShell final : public IShell {
   std::string RegRead(const std::string& path) override {
     s_.reads.push_back(path);
     auto it = s_.registry.find(FakeShellState::Norm(path));
-    if (it == s_.registry.end()) throw ShellError("Invalid root in registry key \"" + path + "\".", "WshShell.RegRead");
+    if (it == s_.registry.end()) throw ShellError("Invalid root in registry key \"" + path + "\".", kRegReadSource);
     return it->second;
   }
   void RegWrite(const std::string& path, const RegData& data, const std::string& type) override {
@@ -130,7 +130,7 @@ class FakeShortcut final : public IShortcut {
   void WorkingDirectory(const std::string& v) override { v_.workingDirectory = v; }
   void Save() override {
     if (s_.failSave || v_.path.find('/', s_.desktop.size() + 1) != std::string::npos) {
-      throw ShellError("Unable to save shortcut \"" + v_.path + "\".", "WshShortcut.Save");
+      throw ShellError("Unable to save shortcut \"" + v_.path + "\".", kShortcutSaveSource);
     }
     s_.shortcuts.push_back(v_);
   }

@@ -22,11 +22,6 @@
 namespace velora::platform {
 namespace {
 
-constexpr const char* kRead = "WshShell.RegRead";
-constexpr const char* kWrite = "WshShell.RegWrite";
-constexpr const char* kDelete = "WshShell.RegDelete";
-constexpr const char* kSave = "WshShortcut.Save";
-
 struct RegPath {
   HKEY root = nullptr;
   std::wstring key;    // below the root; may be empty
@@ -130,7 +125,7 @@ class WindowsShortcut final : public IShortcut {
 
   void Save() override {
     auto fail = [&](const std::string& why) -> ShellError {
-      return ShellError("Unable to save shortcut \"" + path_ + "\": " + why, kSave);
+      return ShellError("Unable to save shortcut \"" + path_ + "\": " + why, kShortcutSaveSource);
     };
     const std::wstring path = win::Wide(path_);
     const auto sep = path.find_last_of(L"\\/");
@@ -183,9 +178,9 @@ class WindowsShortcut final : public IShortcut {
 class WindowsShell final : public IShell {
  public:
   std::string RegRead(const std::string& path) override {
-    const RegPath p = ParsePath(path, kRead);
+    const RegPath p = ParsePath(path, kRegReadSource);
     auto missing = [&]() -> ShellError {
-      return ShellError("Unable to open registry key \"" + path + "\" for reading.", kRead);
+      return ShellError("Unable to open registry key \"" + path + "\" for reading.", kRegReadSource);
     };
     Key key;
     if (::RegOpenKeyExW(p.root, p.key.c_str(), 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS)
@@ -226,7 +221,7 @@ class WindowsShell final : public IShell {
   }
 
   void RegWrite(const std::string& path, const RegData& data, const std::string& type) override {
-    const RegPath p = ParsePath(path, kWrite);
+    const RegPath p = ParsePath(path, kRegWriteSource);
     const std::string t = AsciiLower(type);
     const std::int32_t* number = std::get_if<std::int32_t>(&data);
     const std::string* text = std::get_if<std::string>(&data);
@@ -246,7 +241,7 @@ class WindowsShell final : public IShell {
         errno = 0;
         const long long parsed = std::strtoll(text->c_str(), &end, 10);
         if (text->empty() || *end != '\0' || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) {
-          throw ShellError("Type mismatch", kWrite);
+          throw ShellError("Type mismatch", kRegWriteSource);
         }
         n = static_cast<std::int32_t>(parsed);
       }
@@ -260,7 +255,7 @@ class WindowsShell final : public IShell {
         bytes.assign(begin, begin + sizeof u);
       }
     } else {
-      throw ShellError("Invalid type \"" + type + "\" for registry value \"" + path + "\".", kWrite);
+      throw ShellError("Invalid type \"" + type + "\" for registry value \"" + path + "\".", kRegWriteSource);
     }
     Key key;
     LSTATUS status =
@@ -270,13 +265,13 @@ class WindowsShell final : public IShell {
                                 static_cast<DWORD>(bytes.size()));
     }
     if (status != ERROR_SUCCESS) {
-      throw ShellError("Unable to write registry key \"" + path + "\": " + win::ErrorText(status), kWrite);
+      throw ShellError("Unable to write registry key \"" + path + "\": " + win::ErrorText(status), kRegWriteSource);
     }
   }
 
   void RegDelete(const std::string& path) override {
-    const RegPath p = ParsePath(path, kDelete);
-    const ShellError missing("Unable to remove registry key \"" + path + "\".", kDelete);
+    const RegPath p = ParsePath(path, kRegDeleteSource);
+    const ShellError missing("Unable to remove registry key \"" + path + "\".", kRegDeleteSource);
     if (p.namesKey) {
       // Never the whole root.
       if (p.key.empty() || ::RegDeleteTreeW(p.root, p.key.c_str()) != ERROR_SUCCESS) throw missing;
