@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/Files.h"
+#include "platform/linux/Files.h"
 #include "platform/linux/Spawn.h"
 #include "platform/linux/Xdg.h"
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/Browser.h"
-#include "platform/DesktopEntry.h"
-#include "platform/Files.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/Files.h"
 #include "platform/HelpChannel.h"
-#include "platform/Module_IEWindows.h"
+#include "platform/linux/Module_IEWindows.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Gio.h"
 #include "platform/linux/Opener.h"

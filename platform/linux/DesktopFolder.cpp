@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/Files.h"
+#include "platform/linux/Files.h"
 
 namespace velora::platform::desktop_folder {
 namespace {

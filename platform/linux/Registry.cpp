@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/Text.h"
-#include "platform/Files.h"
+#include "platform/linux/Files.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Xdg.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base/Text.h"
-#include "platform/Files.h"
-#include "platform/DesktopEntry.h"
+#include "platform/linux/Files.h"
+#include "platform/linux/DesktopEntry.h"
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
 #include "platform/linux/DesktopFolder.h"

@@ -8,7 +8,7 @@
 #include <climits>
 #include <fstream>
 
-#include "platform/Files.h"
+#include "platform/linux/Files.h"
 
 namespace velora::platform::files {
 

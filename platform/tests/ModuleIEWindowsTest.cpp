@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Module_IEWindows.h"
+#include "platform/linux/Module_IEWindows.h"
 #include "platform/testing/Fakes.h"
 
 namespace velora::platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/NewWindow.h"
+#include "platform/linux/NewWindow.h"
 
 namespace velora::platform::new_window {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/DesktopEntry.h"
+#include "platform/linux/DesktopEntry.h"
 #include "platform/Shell.h"
 #include "platform/ShellError.h"
 #include "platform/linux/Spawn.h"

@@ -1,7 +1,7 @@
-#include "platform/Module_IEWindows.h"
+#include "platform/linux/Module_IEWindows.h"
 
-#include "platform/DesktopEntry.h"
-#include "platform/NewWindow.h"
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/NewWindow.h"
 #include "platform/ShellError.h"
 
 namespace velora::platform {

@@ -1,11 +1,11 @@
-#include "platform/NewWindow.h"
+#include "platform/linux/NewWindow.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 
 #include "base/Text.h"
-#include "platform/DesktopEntry.h"
+#include "platform/linux/DesktopEntry.h"
 
 namespace velora::platform::new_window {
 namespace {
