@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-windows}
 started=$SECONDS
 # Qt built for Windows by deps-windows.sh, and Debian's Qt host tools.
-qt=${XDG_CACHE_HOME:-$HOME/.cache}/velora-qt6-mingw/$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt=$("$root/scripts/deps-windows.sh" --prefix)
 export VELORA_WINDOWS_PREFIX=$qt
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
