@@ -59,18 +59,19 @@ w_options() {
   sed 's/$/\r/' >"$W_OPTIONS"
 }
 
-# Registers a copy of the recording browser as the prefix's http and https
-# handler
-# (under HKLM\Software\Classes: Wine does not read the per-user classes);
-# W_RECORD is where it writes its arguments, one a line.
+# Registers a copy of the recording browser, named NAME.exe (recorder.exe
+# when not given), as the prefix's http and https handler (under
+# HKLM\Software\Classes: Wine does not read the per-user classes); W_RECORD
+# is where it writes its arguments, one a line.
 w_recording_browser() {
   : "${VELORA_RECORDING_BROWSER:?}"
+  local name=${1:-recorder}
   mkdir -p "$W_ROOT/browser"
-  cp "$VELORA_RECORDING_BROWSER" "$W_ROOT/browser/recorder.exe"
+  cp "$VELORA_RECORDING_BROWSER" "$W_ROOT/browser/$name.exe"
   cp "$VELORA_STAGE"/lib*.dll "$W_ROOT/browser/"  # the MinGW runtime
-  W_RECORD=$W_ROOT/browser/recorder.exe.log
+  W_RECORD=$W_ROOT/browser/$name.exe.log
   local exe
-  exe=$(w_windows_path "$W_ROOT/browser/recorder.exe")
+  exe=$(w_windows_path "$W_ROOT/browser/$name.exe")
   local scheme
   for scheme in http https; do
     w_run reg add "HKLM\\Software\\Classes\\$scheme\\shell\\open\\command" /ve /d "\"$exe\" \"%1\"" /f >/dev/null
