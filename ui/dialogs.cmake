@@ -25,12 +25,18 @@ install(FILES "${VELORA_HELP_FILE}" DESTINATION "${VELORA_PROGRAM_DIR}")
 
 if(VELORA_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
-  velora_add_tests(dialogs_tests
-    SOURCES
+  set(velora_dialogs_test_sources
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/BrowserIntegrationTest.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/Form_OptionsTest.cpp
       ${CMAKE_CURRENT_SOURCE_DIR}/tests/frmAboutTest.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/tests/HelpViewerTest.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/tests/HelpViewerTest.cpp)
+  if(NOT WIN32)
+    # The Linux registry store's files in the XDG folders; on Windows the
+    # registry is the system's, tested in platform/windows/tests.
+    list(APPEND velora_dialogs_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/tests/LinuxRegistryIntegrationTest.cpp)
+  endif()
+  velora_add_tests(dialogs_tests
+    SOURCES ${velora_dialogs_test_sources}
     LIBS velora_ui velora_platform_fakes Qt6::Test
     ENV "QT_QPA_PLATFORM=offscreen")
   target_compile_definitions(dialogs_tests PRIVATE
