@@ -302,6 +302,15 @@ std::unique_ptr<Listener> Listen(std::function<void()> onRequest) {
                                  PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                  1, kBufferSize, kBufferSize, 0, &attributes));
   if (!pipe.ok()) return nullptr;
+  // Ours must be the one instance there is. Windows refuses a name taken
+  // before us already; Wine (8.0) ignores FILE_FLAG_FIRST_PIPE_INSTANCE and
+  // adds our instance to someone else's pipe, which this finds.
+  DWORD instances = 0;
+  DWORD maxInstances = 0;
+  if (!::GetNamedPipeHandleStateW(pipe.get(), nullptr, &instances, nullptr, nullptr, nullptr, 0) ||
+      !::GetNamedPipeInfo(pipe.get(), nullptr, nullptr, nullptr, &maxInstances) || instances != 1 ||
+      maxInstances != 1)
+    return nullptr;
   Handle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop.ok()) return nullptr;
   return std::make_unique<PipeListener>(pipe.release(), stop.release(), std::move(onRequest));
