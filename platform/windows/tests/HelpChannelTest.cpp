@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // before the SDK headers that build on it
+#include <aclapi.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
@@ -93,6 +96,38 @@ TEST(HelpChannel, OneViewerListensAndAnswersEveryHelpPress) {
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
   lock.reset();
   EXPECT_NE(TakeViewerLock(), nullptr);
+}
+
+// The pipe's DACL names our user and no one else.
+TEST(HelpChannel, OnlyOurUserMayOpenThePipe) {
+  const auto lock = TakeViewerLock();
+  ASSERT_NE(lock, nullptr);
+  const auto listener = Listen([] {});
+  ASSERT_NE(listener, nullptr);
+  const HANDLE pipe = ::CreateFileW(win::Wide(Address()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ::CloseHandle(pipe);
+  ASSERT_NE(dacl, nullptr);  // a null DACL would admit everyone
+  ASSERT_EQ(dacl->AceCount, 1);
+  void* ace = nullptr;
+  ASSERT_TRUE(::GetAce(dacl, 0, &ace));
+  auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+
+  HANDLE token = nullptr;
+  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+  alignas(TOKEN_USER) BYTE user[256];
+  DWORD size = 0;
+  ASSERT_TRUE(::GetTokenInformation(token, TokenUser, user, sizeof user, &size));
+  ::CloseHandle(token);
+  EXPECT_TRUE(::EqualSid(&allowed->SidStart, reinterpret_cast<TOKEN_USER*>(user)->User.Sid));
+  ::LocalFree(descriptor);
 }
 
 // Someone makes the pipe's name first, open to everyone and to any number of
