@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "app/PlatformServices.h"
+#include "platform/HelpChannel.h"
 #include "platform/Program.h"
 #include "platform/windows/Process.h"
 
@@ -8,13 +9,15 @@ namespace velora::app {
 
 namespace {
 
-// The help opener: this executable again with --help-viewer, started
-// directly (no shell).
+// The help opener: one viewer serves every Help button. A running one shows
+// its contents in front; only without one is this executable started again
+// with --help-viewer, directly (no shell).
 class WindowsHelp final : public platform::IHelp {
  public:
   WindowsHelp(std::string executable, std::string programFolder)
       : executable_(std::move(executable)), helpFile_(std::move(programFolder) + "VeloHlp.HLP") {}
   void ShowHelp() override {
+    if (platform::help_channel::AskRunningViewer()) return;
     std::string error;
     const int kShowNormal = 1;
     platform::win::StartProgram(executable_, {"--help-viewer", helpFile_}, kShowNormal, error);

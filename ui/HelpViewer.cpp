@@ -12,17 +12,15 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSocketNotifier>
 #include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "platform/HelpChannel.h"
 #include "ui/Windows.h"
@@ -316,31 +314,27 @@ namespace {
 // right now), that viewer is asked instead, and this one shows itself only
 // when none answers.
 int ShowViewer(const QString& path) {
-  const int lock = platform::help_channel::TakeViewerLock();
-  if (lock < 0) {
+  const std::unique_ptr<platform::help_channel::ViewerLock> lock = platform::help_channel::TakeViewerLock();
+  if (lock == nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < deadline) {
       if (platform::help_channel::AskRunningViewer()) return 0;
-      ::usleep(100 * 1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
   HelpWindow window(path);
-  std::unique_ptr<QSocketNotifier> requests;
-  const int listening = lock >= 0 ? platform::help_channel::Listen() : -1;
-  if (listening >= 0) {
-    requests = std::make_unique<QSocketNotifier>(listening, QSocketNotifier::Read);
-    QObject::connect(requests.get(), &QSocketNotifier::activated, &window, [&window, listening] {
-      if (platform::help_channel::AcceptRequest(listening)) window.ShowContentsInFront();
+  // Requests come on the listener's own thread; the window is shown from
+  // the Qt thread. Ended before the window goes, so no call is left for it.
+  std::unique_ptr<platform::help_channel::Listener> listener;
+  if (lock != nullptr) {
+    listener = platform::help_channel::Listen([&window] {
+      QMetaObject::invokeMethod(
+          &window, [&window] { window.ShowContentsInFront(); }, Qt::QueuedConnection);
     });
   }
   window.show();
   const int status = QApplication::exec();
-  requests.reset();
-  if (listening >= 0) {
-    ::unlink(platform::help_channel::SocketPath().c_str());
-    ::close(listening);
-  }
-  if (lock >= 0) ::close(lock);
+  listener.reset();
   return status;
 }
 

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "platform/linux/Xdg.h"
 
@@ -50,6 +52,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -65,6 +68,85 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
     if (n < 0 && errno != EINTR) return false;
   }
 }
+
+// True when the peer of a connected local socket runs as our own user.
+bool PeerIsOurUser(int socketFd) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  return ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+         credentials.uid == ::geteuid();
+}
+
+// Takes one waiting connection: true when it came from our own user and
+// asked for the contents, which is then answered. Never waits for more than
+// about two seconds for the question.
+bool AcceptRequest(int listenFd) {
+  const Fd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (fd.get() < 0 || !PeerIsOurUser(fd.get())) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  const std::string want = kAskContents;
+  std::string asked;
+  char buffer[16];
+  while (asked.size() < want.size() && WaitFor(fd.get(), POLLIN, deadline)) {
+    const ssize_t n = ::recv(fd.get(), buffer, std::min(sizeof buffer, want.size() - asked.size()), 0);
+    if (n <= 0) {
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;
+    }
+    asked.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (asked != want) return false;
+  const std::size_t answerLength = std::strlen(kAnswerOk);
+  return ::send(fd.get(), kAnswerOk, answerLength, MSG_NOSIGNAL) == static_cast<ssize_t>(answerLength);
+}
+
+class FlockLock final : public ViewerLock {
+ public:
+  explicit FlockLock(int fd) : fd_(fd) {}
+
+ private:
+  Fd fd_;  // closing it gives the lock up
+};
+
+// The listening socket and a pipe that wakes the thread to stop; the socket
+// file goes with it.
+class SocketListener final : public Listener {
+ public:
+  SocketListener(int listenFd, int wakeRead, int wakeWrite, std::string path, std::function<void()> onRequest)
+      : listen_(listenFd),
+        wakeRead_(wakeRead),
+        wakeWrite_(wakeWrite),
+        path_(std::move(path)),
+        thread_([this, onRequest = std::move(onRequest)] { Serve(onRequest); }) {}
+  ~SocketListener() override {
+    const char stop = 0;
+    while (::write(wakeWrite_.get(), &stop, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    ::unlink(path_.c_str());
+  }
+  SocketListener(const SocketListener&) = delete;
+  SocketListener& operator=(const SocketListener&) = delete;
+
+ private:
+  void Serve(const std::function<void()>& onRequest) {
+    for (;;) {
+      pollfd p[2] = {{listen_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
+      const int n = ::poll(p, 2, -1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (p[1].revents != 0) return;
+      if ((p[0].revents & POLLIN) != 0 && AcceptRequest(listen_.get()) && onRequest) onRequest();
+      if ((p[0].revents & (POLLERR | POLLNVAL)) != 0) return;
+    }
+  }
+
+  Fd listen_, wakeRead_, wakeWrite_;
+  std::string path_;
+  std::thread thread_;  // last: it starts once the rest is there
+};
 
 }  // namespace
 
@@ -84,7 +166,7 @@ std::string Folder() {
   return MakePrivateFolder(own) ? own : std::string();
 }
 
-std::string SocketPath() {
+std::string Address() {
   const std::string folder = Folder();
   return folder.empty() ? folder : folder + kSocketName;
 }
@@ -95,7 +177,7 @@ std::string LockPath() {
 }
 
 bool AskRunningViewer() {
-  const std::string path = SocketPath();
+  const std::string path = Address();
   sockaddr_un address{};
   if (path.empty() || path.size() >= sizeof address.sun_path) return false;
   address.sun_family = AF_UNIX;
@@ -129,61 +211,38 @@ bool AskRunningViewer() {
   return answer == kAnswerOk;
 }
 
-int TakeViewerLock() {
+std::unique_ptr<ViewerLock> TakeViewerLock() {
   const std::string path = LockPath();
   // No folder to meet in: no other viewer can be found or waited for, so
   // this one runs on its own at once.
-  if (path.empty()) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (path.empty()) return std::make_unique<FlockLock>(-1);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return -1;
+    return nullptr;
   }
-  return fd;
+  return std::make_unique<FlockLock>(fd);
 }
 
-int Listen() {
-  const std::string path = SocketPath();
+std::unique_ptr<Listener> Listen(std::function<void()> onRequest) {
+  const std::string path = Address();
   sockaddr_un address{};
-  if (path.empty() || path.size() >= sizeof address.sun_path) return -1;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return nullptr;
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (fd.get() < 0) return nullptr;
   ::unlink(path.c_str());  // we hold the lock: whatever is there is left over
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
-    ::close(fd);
-    return -1;
+  if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd.get(), 8) != 0)
+    return nullptr;
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC) != 0) {
+    ::unlink(path.c_str());
+    return nullptr;
   }
-  return fd;
-}
-
-bool AcceptRequest(int listenFd) {
-  const Fd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (fd.get() < 0 || !PeerIsOurUser(fd.get())) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-  const std::string want = kAskContents;
-  std::string asked;
-  char buffer[16];
-  while (asked.size() < want.size() && WaitFor(fd.get(), POLLIN, deadline)) {
-    const ssize_t n = ::recv(fd.get(), buffer, std::min(sizeof buffer, want.size() - asked.size()), 0);
-    if (n <= 0) {
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      break;
-    }
-    asked.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (asked != want) return false;
-  const std::size_t answerLength = std::strlen(kAnswerOk);
-  return ::send(fd.get(), kAnswerOk, answerLength, MSG_NOSIGNAL) == static_cast<ssize_t>(answerLength);
-}
-
-bool PeerIsOurUser(int socketFd) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  return ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-         credentials.uid == ::geteuid();
+  return std::make_unique<SocketListener>(fd.release(), wake[0], wake[1], path, std::move(onRequest));
 }
 
 }  // namespace velora::platform::help_channel

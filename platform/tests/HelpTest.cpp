@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/Browser.h"
@@ -16,6 +21,19 @@
 
 namespace velora::platform {
 namespace {
+
+int ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 // Each test gets a runtime folder of its own, so no viewer of the user's
 // answers in its place.
@@ -30,52 +48,60 @@ class HelpChannelTest : public test::TempHomeTest {
     env.Set("TMPDIR", root + "/tmp");
     std::filesystem::create_directories(root + "/tmp");
   }
-  // One viewer takes the lock and listens; a Help press asks it.
+  // One viewer takes the lock and listens; a Help press asks it, and the
+  // viewer hears of it.
   static void ExpectOneViewerIsAsked() {
-    const int lock = help_channel::TakeViewerLock();
-    ASSERT_GE(lock, 0);
-    EXPECT_LT(help_channel::TakeViewerLock(), 0);
-    const int listening = help_channel::Listen();
-    ASSERT_GE(listening, 0);
-    bool served = false;
-    std::thread viewer([&] {
-      pollfd p{listening, POLLIN, 0};
-      if (::poll(&p, 1, 5000) == 1) served = help_channel::AcceptRequest(listening);
-    });
+    const auto lock = help_channel::TakeViewerLock();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(help_channel::TakeViewerLock(), nullptr);
+    std::promise<void> asked;
+    const auto listener = help_channel::Listen([&asked] { asked.set_value(); });
+    ASSERT_NE(listener, nullptr);
     EXPECT_TRUE(help_channel::AskRunningViewer());
-    viewer.join();
-    EXPECT_TRUE(served);
-    ::close(listening);
-    ::close(lock);
+    EXPECT_EQ(asked.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
   }
   std::string runtime;
 };
 
 TEST_F(HelpChannelTest, ARunningViewerIsAskedAndOnlyOneHoldsTheLock) {
-  EXPECT_EQ(help_channel::SocketPath(), runtime + "/velora-help.socket");
+  EXPECT_EQ(help_channel::Address(), runtime + "/velora-help.socket");
   EXPECT_FALSE(help_channel::AskRunningViewer());  // nobody listens
 
-  const int lock = help_channel::TakeViewerLock();
-  ASSERT_GE(lock, 0);
-  EXPECT_LT(help_channel::TakeViewerLock(), 0);  // a second viewer does not get it
+  auto lock = help_channel::TakeViewerLock();
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(help_channel::TakeViewerLock(), nullptr);  // a second viewer does not get it
   // A socket file left by a viewer that was killed is taken over.
-  Write(help_channel::SocketPath(), "stale");
-  const int listening = help_channel::Listen();
-  ASSERT_GE(listening, 0);
+  Write(help_channel::Address(), "stale");
+  std::atomic<int> served{0};
+  auto listener = help_channel::Listen([&served] { ++served; });
+  ASSERT_NE(listener, nullptr);
+  for (int press = 1; press <= 2; ++press) {
+    EXPECT_TRUE(help_channel::AskRunningViewer());
+    for (int i = 0; i < 100 && served < press; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(served, press);
+  }
 
-  bool served = false;
-  std::thread viewer([&] {
-    pollfd p{listening, POLLIN, 0};
-    if (::poll(&p, 1, 5000) == 1) served = help_channel::AcceptRequest(listening);
-  });
+  // A peer that asks for anything else is not served, and does not stop the
+  // viewer from serving the next one.
+  {
+    const int fd = ConnectTo(help_channel::Address());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "open /etc/passwd\n", 17), 17);
+    char answer[8];
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    EXPECT_LE(::read(fd, answer, sizeof answer), 0);  // closed without an answer
+    ::close(fd);
+  }
   EXPECT_TRUE(help_channel::AskRunningViewer());
-  viewer.join();
-  EXPECT_TRUE(served);
-  ::close(listening);
-  ::close(lock);
-  const int again = help_channel::TakeViewerLock();
-  EXPECT_GE(again, 0);
-  ::close(again);
+
+  // The viewer ends: its socket goes, nobody answers, and the lock is free.
+  listener.reset();
+  EXPECT_FALSE(std::filesystem::exists(help_channel::Address()));
+  EXPECT_FALSE(help_channel::AskRunningViewer());
+  lock.reset();
+  EXPECT_NE(help_channel::TakeViewerLock(), nullptr);
 }
 
 TEST_F(HelpChannelTest, ARuntimeFolderOthersCanEnterIsNotUsed) {
@@ -149,10 +175,8 @@ TEST_F(HelpChannelTest, WithoutAnyFolderTheViewerRunsAtOnceOnItsOwn) {
   env.Set("XDG_CACHE_HOME", file);  // neither folder can be had
   EXPECT_EQ(help_channel::Folder(), "");
   EXPECT_FALSE(help_channel::AskRunningViewer());
-  const int lock = help_channel::TakeViewerLock();
-  EXPECT_GE(lock, 0);
-  EXPECT_LT(help_channel::Listen(), 0);
-  ::close(lock);
+  EXPECT_NE(help_channel::TakeViewerLock(), nullptr);
+  EXPECT_EQ(help_channel::Listen([] {}), nullptr);
 }
 
 TEST_F(HelpChannelTest, StartsTheViewerDetachedAndNeverFailsLoudly) {
