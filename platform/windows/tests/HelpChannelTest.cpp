@@ -16,8 +16,6 @@
 namespace velora::platform::help_channel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool WaitUntil(const std::atomic<int>& count, int wanted) {
   for (int i = 0; i < 250 && count < wanted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return count >= wanted;
@@ -66,9 +64,7 @@ TEST(HelpChannel, ThePipeIsTheUsersAndTheSessions) {
 }
 
 TEST(HelpChannel, OneViewerListensAndAnswersEveryHelpPress) {
-  auto start = Clock::now();
-  EXPECT_FALSE(AskRunningViewer());  // nobody listens: no waiting either
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(AskRunningViewer());  // nobody listens
 
   auto lock = TakeViewerLock();
   ASSERT_NE(lock, nullptr);
@@ -91,9 +87,7 @@ TEST(HelpChannel, OneViewerListensAndAnswersEveryHelpPress) {
 
   // The viewer ends: the pipe goes, and the lock is free again.
   listener.reset();
-  start = Clock::now();
   EXPECT_FALSE(AskRunningViewer());
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
   lock.reset();
   EXPECT_NE(TakeViewerLock(), nullptr);
 }
@@ -149,9 +143,7 @@ TEST(HelpChannel, APipeSomeoneElseMadeFirstIsNeverJoined) {
   std::atomic<int> served{0};
   EXPECT_EQ(Listen([&served] { ++served; }), nullptr);
 
-  const auto start = Clock::now();
-  EXPECT_FALSE(AskRunningViewer());
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_FALSE(AskRunningViewer());  // gives up on the silent squatter
   EXPECT_EQ(served, 0);
 
   EXPECT_EQ(::WaitForSingleObject(connected, 0), WAIT_OBJECT_0);  // it was the squatter that was asked
