@@ -104,7 +104,8 @@ struct BrowserHostKey {
   BrowserHostFile manifest;
 };
 // The three keys and their manifests in dataFolder (ending in "\").
-std::vector<BrowserHostKey> WindowsBrowserHostKeys(const BrowserHostSetup& setup, const std::string& dataFolder);
+std::vector<BrowserHostKey> WindowsBrowserHostKeys(const BrowserHostSetup& setup,
+                                                   const std::string& dataFolder);
 // The manifests go to dataFolder, by default the program's data folder in the
 // user's LocalAppData.
 std::unique_ptr<IBrowserHosts> MakeWindowsBrowserHosts(const std::string& dataFolder = {});

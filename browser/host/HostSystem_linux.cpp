@@ -16,7 +16,8 @@ namespace velora::host {
 
 namespace sys {
 
-ReadResult ReadSome(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle, std::size_t& got) {
+ReadResult ReadSome(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle,
+                    std::size_t& got) {
   got = 0;
   while (true) {
     pollfd p{fd, POLLIN, 0};

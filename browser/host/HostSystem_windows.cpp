@@ -14,7 +14,8 @@ namespace velora::host {
 
 namespace sys {
 
-ReadResult ReadSome(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle, std::size_t& got) {
+ReadResult ReadSome(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle,
+                    std::size_t& got) {
   switch (platform::win::ReadWithin(fd, buffer, size, idle, got)) {
     case platform::win::StreamRead::Data:
       return ReadResult::Data;
@@ -68,8 +69,8 @@ int StartDetached(const std::string& path, const std::vector<std::string>& args)
       return ENOENT;
     case 5:  // ERROR_ACCESS_DENIED
       return EACCES;
-    case 8:    // ERROR_NOT_ENOUGH_MEMORY
-    case 14:   // ERROR_OUTOFMEMORY
+    case 8:   // ERROR_NOT_ENOUGH_MEMORY
+    case 14:  // ERROR_OUTOFMEMORY
       return ENOMEM;
     case 193:  // ERROR_BAD_EXE_FORMAT
     case 216:  // ERROR_EXE_MACHINE_TYPE_MISMATCH

@@ -81,7 +81,8 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
     for (const auto& family : kChromiumFamilies) {
       const std::string folder = configHome + "/" + std::string(family.folder);
       if (!all && !present.folderExists(folder) && !anyOnPath(family.programs)) continue;
-      out.push_back({folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, BrowserFamily::Chromium)});
+      out.push_back(
+          {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, BrowserFamily::Chromium)});
       if (family.folder == "chromium") {
         out.push_back({folder + "/External Extensions/" + setup.chromiumExtensionId + ".json",
                        "{\n  \"external_crx\": " + JsonString(setup.crxPath) +
@@ -97,7 +98,8 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
                          (!configHome.empty() && present.folderExists(configHome + "/mozilla/firefox")) ||
                          anyOnPath(kFirefoxPrograms);
     if (firefox) {
-      out.push_back({mozilla + "/native-messaging-hosts/" + hostFile, HostManifest(setup, BrowserFamily::Firefox)});
+      out.push_back(
+          {mozilla + "/native-messaging-hosts/" + hostFile, HostManifest(setup, BrowserFamily::Firefox)});
     }
   }
   return out;

@@ -2,13 +2,14 @@
 // the data folder, and the registry keys through which each browser finds
 // them (platform/BrowserHosts.h). The keys are written and deleted with the
 // same shell object the integrations themselves use.
+#include "platform/BrowserHosts.h"
+
 #include <windows.h>
 
 #include <exception>
 #include <optional>
 #include <set>
 
-#include "platform/BrowserHosts.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "platform/TextFile.h"
@@ -103,7 +104,8 @@ class WindowsBrowserHosts final : public IBrowserHosts {
 
 }  // namespace
 
-std::vector<BrowserHostKey> WindowsBrowserHostKeys(const BrowserHostSetup& setup, const std::string& dataFolder) {
+std::vector<BrowserHostKey> WindowsBrowserHostKeys(const BrowserHostSetup& setup,
+                                                   const std::string& dataFolder) {
   const BrowserHostFile chromium{dataFolder + setup.hostName + ".chrome.json",
                                  HostManifest(setup, BrowserFamily::Chromium)};
   const BrowserHostFile firefox{dataFolder + setup.hostName + ".firefox.json",

@@ -22,7 +22,8 @@ void UseBinaryStdio();
 
 enum class StreamRead { Data, End, TimedOut, Failed };
 
-StreamRead ReadWithin(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle, std::size_t& got);
+StreamRead ReadWithin(int fd, char* buffer, std::size_t size, std::chrono::milliseconds idle,
+                      std::size_t& got);
 
 // False when the reader has gone.
 bool WriteAllTo(int fd, const char* data, std::size_t size);

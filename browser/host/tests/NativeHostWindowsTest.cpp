@@ -59,7 +59,8 @@ TEST_F(StartDetachedTest, ThePhraseIsOneArgumentWhateverItHolds) {
   setup.programFolder = Utf8(folder) + "\\";
   setup.shells = &shells;
   const std::string phrase = R"(a "quoted" b\ c\\"d" %PATH% & del x | ^ e\)";
-  EXPECT_EQ(HandleMessage(R"({"action":"open","phrase":)" + json::Quote(phrase) + "}", setup), R"({"ok":true})");
+  EXPECT_EQ(HandleMessage(R"({"action":"open","phrase":)" + json::Quote(phrase) + "}", setup),
+            R"({"ok":true})");
   EXPECT_EQ(Record(program), (std::vector<std::string>{"--phrase", phrase}));
 }
 
@@ -94,7 +95,8 @@ TEST_F(ListTest, AFileThatIsNotUtf8IsReadAsWindows1252) {
     return HandleMessage(R"({"action":"list","prefix":")" + prefix + R"("})", setup);
   };
   EXPECT_EQ(list("bad"), "{\"ok\":true,\"searches\":[{\"name\":\"Bad \xC3\xBF name\",\"id\":\"12\"}]}");
-  EXPECT_EQ(list("unreachable"), "{\"ok\":true,\"searches\":[{\"name\":\"Unreachable\",\"id\":\"\xC3\xBE\"}]}");
+  EXPECT_EQ(list("unreachable"),
+            "{\"ok\":true,\"searches\":[{\"name\":\"Unreachable\",\"id\":\"\xC3\xBE\"}]}");
 }
 
 TEST(ReadFrame, TheNulDeviceIsTheEndOfInputAtOnce) {
