@@ -28,14 +28,6 @@ class WindowsHelp final : public platform::IHelp {
   std::string helpFile_;
 };
 
-// The browser helper's registration is not made on Windows yet: nothing is
-// written, and nothing is there to remove.
-class NoBrowserHosts final : public platform::IBrowserHosts {
- public:
-  void Install(const platform::BrowserHostSetup&) override {}
-  void Remove(const platform::BrowserHostSetup&) override {}
-};
-
 }  // namespace
 
 std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
@@ -47,7 +39,7 @@ std::unique_ptr<platform::IBrowserLauncher> MakeBrowserLauncher(platform::IShell
 }
 
 std::unique_ptr<platform::IBrowserHosts> MakeBrowserHosts() {
-  return std::make_unique<NoBrowserHosts>();
+  return platform::MakeWindowsBrowserHosts();
 }
 
 std::unique_ptr<platform::IFileSystem> MakeFileSystem() {

@@ -22,11 +22,25 @@
 // in place at its first start.
 //
 // Removing deletes exactly these files, wherever they are, and nothing else.
+//
+// Windows: the browsers find a host through the registry, each under a key
+// named by the host whose default value (REG_SZ) is the full path of its
+// manifest:
+//   HKCU\Software\Google\Chrome\NativeMessagingHosts\<host>     the Chromium
+//   HKCU\Software\Microsoft\Edge\NativeMessagingHosts\<host>    manifest
+//   HKCU\Software\Mozilla\NativeMessagingHosts\<host>            the Firefox one
+// The manifests lie in the data folder (%LOCALAPPDATA%\ZivavovUri\), as
+// <host>.chrome.json and <host>.firefox.json. All three keys are written
+// whether or not the browser is there yet: a key costs nothing, and a browser
+// installed later finds the host at once. No CRX: Chrome on Windows installs
+// extensions only from its web store. Removing deletes exactly these keys and
+// files.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velora::platform {
@@ -44,6 +58,15 @@ struct BrowserHostFile {
   std::string path;
   std::string content;
 };
+
+enum class BrowserFamily { Chromium, Firefox };
+
+// The host's manifest for a browser family: Chromium's names the extension's
+// origin in "allowed_origins", Firefox's the add-on id in
+// "allowed_extensions" (Firefox refuses "allowed_origins").
+std::string HostManifest(const BrowserHostSetup& setup, BrowserFamily family);
+// text as a JSON string, quotes included.
+std::string JsonString(std::string_view text);
 
 // How a browser is found: a folder (full path) that exists, a program (bare
 // name) on PATH.
@@ -73,5 +96,18 @@ class IBrowserHosts {
 // Folders from $HOME and $XDG_CONFIG_HOME, as the browsers themselves find
 // them; programs from $PATH.
 std::unique_ptr<IBrowserHosts> MakeLinuxBrowserHosts();
+
+// Windows: one registry key (below HKCU, without the trailing "\") and the
+// manifest it names.
+struct BrowserHostKey {
+  std::string key;
+  BrowserHostFile manifest;
+};
+// The three keys and their manifests in dataFolder (ending in "\").
+std::vector<BrowserHostKey> WindowsBrowserHostKeys(const BrowserHostSetup& setup,
+                                                   const std::string& dataFolder);
+// The manifests go to dataFolder, by default the program's data folder in the
+// user's LocalAppData.
+std::unique_ptr<IBrowserHosts> MakeWindowsBrowserHosts(const std::string& dataFolder = {});
 
 }  // namespace velora::platform

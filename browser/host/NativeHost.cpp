@@ -1,18 +1,14 @@
 #include "browser/host/NativeHost.h"
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include "base/Text.h"
+#include "browser/host/HostSystem.h"
 #include "browser/host/Json.h"
 #include "browser/host/NameMatch.h"
 #include "platform/IEExtensions.h"
-#include "platform/linux/Spawn.h"
 #include "search/Checks.h"
 #include "search/OptionLists.h"
 #include "storage/OptionsFile.h"
@@ -28,43 +24,23 @@ std::size_t ReadFull(int fd, char* buffer, std::size_t size, std::chrono::millis
                      FrameStatus* status) {
   std::size_t done = 0;
   while (done < size) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(idle.count()));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      *status = FrameStatus::Failed;
-      return done;
+    std::size_t got = 0;
+    switch (sys::ReadSome(fd, buffer + done, size - done, idle, got)) {
+      case sys::ReadResult::Data:
+        done += got;
+        continue;
+      case sys::ReadResult::End:
+        *status = FrameStatus::Truncated;
+        return done;
+      case sys::ReadResult::TimedOut:
+        *status = FrameStatus::TimedOut;
+        return done;
+      case sys::ReadResult::Failed:
+        *status = FrameStatus::Failed;
+        return done;
     }
-    if (ready == 0) {
-      *status = FrameStatus::TimedOut;
-      return done;
-    }
-    const ssize_t n = ::read(fd, buffer + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      *status = FrameStatus::Failed;
-      return done;
-    }
-    if (n == 0) {
-      *status = FrameStatus::Truncated;
-      return done;
-    }
-    done += static_cast<std::size_t>(n);
   }
   return done;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::string Failure(std::string_view why) {
@@ -187,7 +163,7 @@ bool WriteFrame(int fd, std::string_view body) {
   const auto length = static_cast<std::uint32_t>(body.size());
   char header[4];
   std::memcpy(header, &length, sizeof length);
-  return WriteAll(fd, header, sizeof header) && WriteAll(fd, body.data(), body.size());
+  return sys::WriteAll(fd, header, sizeof header) && sys::WriteAll(fd, body.data(), body.size());
 }
 
 std::string CleanPhrase(std::string_view phrase) {
@@ -213,14 +189,6 @@ std::string CleanPhrase(std::string_view phrase) {
 std::vector<std::string> OpenArguments(const std::string& cleanedPhrase) {
   if (cleanedPhrase.empty()) return {};
   return {"--phrase", cleanedPhrase};
-}
-
-int StartDetached(const std::string& path, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{path};
-  argv.insert(argv.end(), args.begin(), args.end());
-  // The browser's pipes and whatever else we hold stay with us.
-  const pid_t pid = platform::spawn::Start(argv, /*searchPath=*/false, /*quiet=*/true, /*onlyStdio=*/true);
-  return pid < 0 ? static_cast<int>(-pid) : 0;
 }
 
 std::string HandleMessage(std::string_view body, const HostSetup& setup) {
@@ -273,9 +241,7 @@ int Serve(int in, int out, const HostSetup& setup, std::chrono::milliseconds idl
         return 1;
     }
     if (!WriteFrame(out, HandleMessage(body, setup))) return 1;
-    // Programs started earlier that have ended are not left as zombies.
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
+    sys::ReapEnded();
   }
 }
 

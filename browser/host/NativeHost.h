@@ -8,7 +8,7 @@
 // and nothing else; every message gets one answer object with "ok".
 //   ping     which integrations the options window installed ("button",
 //            "menu", read from the registry store) and the version
-//   open     starts ZivavovUri beside this program, with "--phrase TEXT" when
+//   open     starts ZivavovUri (.exe) beside this program, with "--phrase TEXT" when
 //            the cleaned phrase is not empty; never through a shell or PATH
 //   address  with "id": the address of the saved search in that section, as
 //            "ZivavovUri --print-url -sk9 ID" prints it; otherwise the search
@@ -28,7 +28,8 @@
 // The actions that read the options file read it afresh for every message
 // and never write it.
 // Only the extension's own callers are served: Chromium passes the origin
-// "chrome-extension://ID/" as the first argument, Firefox the add-on id as the
+// "chrome-extension://ID/" as the first argument (on Windows followed by
+// "--parent-window=N"), Firefox the manifest's path and the add-on id as the
 // second. A length over 64 KiB is refused before a byte of the body is read.
 // The host ends at end of input, after a quiet spell, or at a broken frame.
 #pragma once
@@ -41,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browser/ExtensionIds.h"
 #include "launch/SavedSearch.h"
 
 namespace velora::platform {
@@ -51,7 +53,8 @@ namespace velora::host {
 
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 inline constexpr std::chrono::seconds kIdleLimit{120};
-inline constexpr std::string_view kProgramFile = "ZivavovUri";
+// "ZivavovUri", "ZivavovUri.exe" on Windows.
+inline constexpr std::string_view kProgramFile = browser::kProgramFile;
 // As many suggestions as an address bar shows.
 inline constexpr std::size_t kMaxListed = 8;
 inline constexpr std::size_t kMaxListedText = 1000;  // characters of a name, bytes of an id
@@ -86,9 +89,13 @@ std::string CleanPhrase(std::string_view phrase);
 // The arguments that follow the program's path for `open`.
 std::vector<std::string> OpenArguments(const std::string& cleanedPhrase);
 
-// Starts path with args (argv[0] is path) in a session of its own, stdio on
-// /dev/null, no other descriptors, default signal handling, and does not wait.
-// Returns 0 or the errno of the failure.
+// Starts path with args and does not wait. Never through a shell or a search
+// path, and the program gets none of our handles (the browser's pipes stay
+// ours). Linux: argv[0] is path, a session of its own, stdio on /dev/null, no
+// other descriptors, default signal handling. Windows: CreateProcessW with
+// each argument quoted for CommandLineToArgvW, no console, out of the
+// browser's job where the job allows it. Returns 0 or the errno of the
+// failure.
 int StartDetached(const std::string& path, const std::vector<std::string>& args);
 
 struct HostSetup {

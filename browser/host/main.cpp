@@ -1,13 +1,12 @@
 // velora-native-host: started by the browser for the Velora extension.
 // See NativeHost.h for what it answers.
-#include <unistd.h>
-
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "browser/ExtensionIds.h"
+#include "browser/host/HostSystem.h"
 #include "browser/host/NativeHost.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
@@ -17,13 +16,14 @@
 int main(int argc, char** argv) {
   using namespace velora;
   try {
-    const std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> args = host::sys::Arguments(argc, argv);
     if (!host::CallerAllowed(args, {browser::kChromiumExtensionId, browser::kFirefoxAddonId})) {
       std::cerr << "velora-native-host: only the Velora browser extension may start this program\n";
       return 1;
     }
-    const auto shells = platform::MakeLinuxShellFactory();
-    const auto fileSystem = platform::MakeLinuxFileSystem();
+    host::sys::PrepareStdio();
+    const auto shells = host::sys::MakeShells();
+    const auto fileSystem = host::sys::MakeFileSystem();
     // The same options file the program and --print-url use.
     const storage::OptionsFileSetup options = storage::PrepareOptionsFile(*fileSystem);
 
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     setup.search.redirectHost = search::RedirectHost();
     setup.shells = shells.get();
     setup.version = browser::kExtensionVersion;
-    return host::Serve(STDIN_FILENO, STDOUT_FILENO, setup);
+    // Standard input and output by their descriptors, 0 and 1 on every system.
+    return host::Serve(0, 1, setup);
   } catch (const std::exception& error) {
     std::cerr << "velora-native-host: " << error.what() << "\n";
   }

@@ -28,42 +28,6 @@ constexpr ChromiumFamily kChromiumFamilies[] = {
 };
 constexpr std::string_view kFirefoxPrograms[] = {"firefox", "firefox-esr"};
 
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-std::string HostManifest(const BrowserHostSetup& setup, std::string_view allowedName,
-                         const std::string& allowed) {
-  return "{\n"
-         "  \"name\": " +
-         Quote(setup.hostName) +
-         ",\n"
-         "  \"description\": \"Velora fast search\",\n"
-         "  \"path\": " +
-         Quote(setup.hostPath) +
-         ",\n"
-         "  \"type\": \"stdio\",\n"
-         "  \"" +
-         std::string(allowedName) + "\": [" + Quote(allowed) +
-         "]\n"
-         "}\n";
-}
-
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -114,16 +78,15 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
   std::vector<BrowserHostFile> out;
   const std::string hostFile = setup.hostName + ".json";
   if (!configHome.empty()) {
-    const std::string origin = "chrome-extension://" + setup.chromiumExtensionId + "/";
     for (const auto& family : kChromiumFamilies) {
       const std::string folder = configHome + "/" + std::string(family.folder);
       if (!all && !present.folderExists(folder) && !anyOnPath(family.programs)) continue;
       out.push_back(
-          {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, "allowed_origins", origin)});
+          {folder + "/NativeMessagingHosts/" + hostFile, HostManifest(setup, BrowserFamily::Chromium)});
       if (family.folder == "chromium") {
         out.push_back({folder + "/External Extensions/" + setup.chromiumExtensionId + ".json",
-                       "{\n  \"external_crx\": " + Quote(setup.crxPath) +
-                           ",\n  \"external_version\": " + Quote(setup.extensionVersion) + "\n}\n"});
+                       "{\n  \"external_crx\": " + JsonString(setup.crxPath) +
+                           ",\n  \"external_version\": " + JsonString(setup.extensionVersion) + "\n}\n"});
       }
     }
   }
@@ -135,8 +98,8 @@ std::vector<BrowserHostFile> BrowserHostFiles(const BrowserHostSetup& setup, con
                          (!configHome.empty() && present.folderExists(configHome + "/mozilla/firefox")) ||
                          anyOnPath(kFirefoxPrograms);
     if (firefox) {
-      out.push_back({mozilla + "/native-messaging-hosts/" + hostFile,
-                     HostManifest(setup, "allowed_extensions", setup.firefoxAddonId)});
+      out.push_back(
+          {mozilla + "/native-messaging-hosts/" + hostFile, HostManifest(setup, BrowserFamily::Firefox)});
     }
   }
   return out;

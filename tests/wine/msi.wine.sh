@@ -23,7 +23,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 listed() { w_run reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -q 'DisplayName.*REG_SZ.*Velora$'; }
 
 w_run msiexec /i "$(w_windows_path "$msi")" /qn || w_fail "msiexec /i failed"
-for file in ZivavovUri.exe velora-windows.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
+for file in ZivavovUri.exe velora-native-host.exe velora-windows.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
   libgcc_s_seh-1.dll libwinpthread-1.dll VeloHlp.HLP VLeBayIcon24.ico platforms/qwindows.dll \
   styles/qwindowsvistastyle.dll; do
   [[ -f $program_files/Velora/$file ]] || w_fail "not installed: Program Files/Velora/$file"

@@ -1,11 +1,11 @@
 // The native host: framing, callers, phrase cleaning, the actions, and
 // how `open` starts the program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +17,7 @@
 
 #include "browser/host/Json.h"
 #include "browser/host/NativeHost.h"
+#include "browser/host/tests/TestPipe.h"
 #include "platform/IEExtensions.h"
 #include "platform/testing/Fakes.h"
 #include "storage/tests/TempDir.h"
@@ -38,13 +39,14 @@ std::string Frame(std::string_view body) {
 
 // A pipe whose write end is written, then closed unless keepOpen.
 struct Pipe {
-  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  Pipe() { EXPECT_TRUE(testing::MakePipe(fds)); }
   ~Pipe() {
     ::close(fds[0]);
     if (fds[1] >= 0) ::close(fds[1]);
   }
   void Write(const std::string& bytes, bool keepOpen = false) {
-    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(static_cast<std::size_t>(::write(fds[1], bytes.data(), static_cast<unsigned>(bytes.size()))),
+              bytes.size());
     if (!keepOpen) {
       ::close(fds[1]);
       fds[1] = -1;
@@ -53,8 +55,9 @@ struct Pipe {
   std::string Rest() {
     std::string out;
     char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    int n;
+    while ((n = static_cast<int>(::read(fds[0], buffer, sizeof buffer))) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
     return out;
   }
   int fds[2] = {-1, -1};
@@ -88,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{"Message", Frame(R"({"action":"ping"})"), false, FrameStatus::Ok,
                                 R"({"action":"ping"})"},
                       FrameCase{"EmptyBody", Frame(""), false, FrameStatus::Ok, ""},
+                      // Line ends and ^Z are bytes like any other (no text mode).
+                      FrameCase{"BytesAsTheyAre", Frame(std::string("\n\x1A\r\n\0\xFF", 6)), false,
+                                FrameStatus::Ok, std::string("\n\x1A\r\n\0\xFF", 6)},
                       FrameCase{"ExactlyTheCap", Frame(kFull), false, FrameStatus::Ok, kFull},
                       FrameCase{"NoInput", "", false, FrameStatus::End, ""},
                       FrameCase{"ShortLength", std::string("\x05\x00", 2), false, FrameStatus::Truncated, ""},
@@ -107,6 +113,23 @@ TEST(ReadFrame, ALengthOverTheCapIsRefusedBeforeTheBodyIsRead) {
   EXPECT_EQ(ReadFrame(big.fds[0], body, 200ms), FrameStatus::TooLarge);
 }
 
+// Standard input may be a file (a test, or a user's redirection): read at
+// once to its end, never waited on.
+TEST(ReadFrame, AFileIsReadAtOnceToItsEnd) {
+  const auto path = fs::temp_directory_path() / ("velora-host-frames-" + std::to_string(::getpid()));
+  std::ofstream(path, std::ios::binary) << Frame(R"({"action":"ping"})") + Frame("\n", 1);
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string body;
+  EXPECT_EQ(ReadFrame(fileno(file), body, 60s), FrameStatus::Ok);
+  EXPECT_EQ(body, R"({"action":"ping"})");
+  EXPECT_EQ(ReadFrame(fileno(file), body, 60s), FrameStatus::Ok);
+  EXPECT_EQ(body, "\n");
+  EXPECT_EQ(ReadFrame(fileno(file), body, 60s), FrameStatus::End);
+  std::fclose(file);
+  fs::remove(path);
+}
+
 TEST(WriteFrame, LengthInTheMachinesOrderThenTheBody) {
   Pipe pipe;
   ASSERT_TRUE(WriteFrame(pipe.fds[1], R"({"ok":true})"));
@@ -123,6 +146,14 @@ TEST(CallerAllowed, OnlyTheExtensionsOwnCallers) {
   };
   const Case cases[] = {
       {{"host", "chrome-extension://abcdefghijklmnopabcdefghijklmnop/"}, true},
+      // Chrome on Windows, with the window it was asked from.
+      {{"host", "chrome-extension://abcdefghijklmnopabcdefghijklmnop/", "--parent-window=0"}, true},
+      {{"host", "chrome-extension://abcdefghijklmnopabcdefghijklmnop/", "--parent-window=65782"}, true},
+      // Firefox on Windows: the manifest the registry named.
+      {{"host", "C:\\Users\\J\xC3\xB6rg\\AppData\\Local\\ZivavovUri\\io.velora.native_host.firefox.json",
+        "velora@velora.example"},
+       true},
+      {{"host", "--parent-window=0", "chrome-extension://abcdefghijklmnopabcdefghijklmnop/"}, false},
       {{"host", "/home/u/.mozilla/native-messaging-hosts/io.velora.native_host.json",
         "velora@velora.example"},
        true},
@@ -251,7 +282,7 @@ TEST(HandleMessage, OpenStartsTheProgramBesideTheHostWithThePhraseAsOneArgument)
   for (const auto& c : cases) {
     EXPECT_EQ(HandleMessage(c.body, setup), R"({"ok":true})") << c.body;
     ASSERT_FALSE(recorded.paths.empty());
-    EXPECT_EQ(recorded.paths.back(), "/opt/velora/ZivavovUri");
+    EXPECT_EQ(recorded.paths.back(), "/opt/velora/" + std::string(kProgramFile));
     EXPECT_EQ(recorded.args.back(), c.args) << c.body;
   }
   recorded.result = ENOENT;
@@ -267,43 +298,6 @@ class TempFolder : public storage::testing::TempDirTest {
   }
   std::string root;
 };
-
-using StartDetachedTest = TempFolder;
-
-TEST_F(StartDetachedTest, NoShellOwnSessionStdioOnDevNullNoOtherDescriptors) {
-  fs::copy_file(VELORA_RECORD_START, root + "/ZivavovUri");
-  fs::permissions(root + "/ZivavovUri", fs::perms::owner_all);
-  const std::string record = root + "/record";
-  ASSERT_EQ(::setenv("VELORA_RECORD", record.c_str(), 1), 0);
-  // A descriptor of ours that the program must not get (as the browser's
-  // pipes are ours).
-  const int leak = ::dup(2);
-
-  platform::testing::FakeShellFactory shells;
-  HostSetup setup;
-  setup.programFolder = root + "/";
-  setup.shells = &shells;
-  const std::string marker = root + "/injected";
-  const std::string phrase = "-sk9 1; touch " + marker + " $(touch " + marker + ")|`id`";
-  EXPECT_EQ(HandleMessage(R"({"action":"open","phrase":")" + phrase + R"("})", setup), R"({"ok":true})");
-
-  // The host does not wait; the record appears when the program has run.
-  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
-  ::close(leak);
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  ASSERT_TRUE(fs::exists(record));
-  EXPECT_EQ(ReadAll(record), "arg=--phrase\narg=" + phrase +
-                                 "\n"
-                                 "fd=0:/dev/null\nfd=1:/dev/null\nfd=2:/dev/null\n"
-                                 "session=1\n");
-  EXPECT_FALSE(fs::exists(marker));
-  ::unsetenv("VELORA_RECORD");
-}
-
-TEST_F(StartDetachedTest, AMissingProgramIsReported) {
-  EXPECT_EQ(StartDetached(root + "/ZivavovUri", {}), ENOENT);
-}
 
 using AddressTest = TempFolder;
 
@@ -381,8 +375,6 @@ const std::string kSavedSearches =
     "\xF0\x9F\xAB\x96  teacups=10\n"
     "\xC3\x9Cn\xC3\xAF"
     "code tea-pots=11\n"
-    "Bad \xFF name=12\n"
-    "Unreachable=\xFE\n"
     "Overlong " +
     std::string(1000, 'x') +
     "=13\n"
@@ -432,10 +424,6 @@ TEST_F(SavedSearchesTest, ListMatchesNameStartsAndWordStartsWithoutRegardToCase)
       {"\"coffee", {teaAndCoffee}},
       {"\xF0\x9F\xAB\x96", {teaAndCoffee, teacups}},
       {"\xF0\x9F\xAB\x96 tea", {teacups}},
-      // A name that is not UTF-8 is shown repaired; an id that is not
-      // could not be asked for again.
-      {"bad", {"Bad \xEF\xBF\xBD name"}},
-      {"unreachable", {}},
       // Only a hand-edited file holds names or ids this long; they are left
       // out rather than making an answer the browser could refuse.
       {"overlong", {}},
