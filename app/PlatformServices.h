@@ -26,6 +26,11 @@ std::unique_ptr<platform::IHelp> MakeHelp(const std::string& executable, const s
 // written, so messages reach the console that started the program.
 std::vector<std::string> StartUpArguments(int argc, char** argv);
 
+// How the system names a file in a folder ("/", "\\"), and the extension of
+// a desktop shortcut's file (".desktop", ".lnk").
+extern const char* const kFolderSeparator;
+extern const char* const kShortcutExtension;
+
 // The folder of the running executable, ending in the system's separator;
 // empty when it is unknown.
 std::string ExecutableFolder();

@@ -2,6 +2,9 @@
 
 namespace velora::app {
 
+const char* const kFolderSeparator = "/";
+const char* const kShortcutExtension = ".desktop";
+
 std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
   return platform::MakeLinuxShellFactory();
 }

@@ -30,6 +30,9 @@ class WindowsHelp final : public platform::IHelp {
 
 }  // namespace
 
+const char* const kFolderSeparator = "\\";
+const char* const kShortcutExtension = ".lnk";
+
 std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
   return platform::MakeWindowsShellFactory();
 }

@@ -71,7 +71,10 @@ struct Services {
 void PrepareContext(Services& services) {
   ui::AppContext& context = services.context;
   context.redirectHost = search::RedirectHost();
-  context.programFile = kProgramName;
+  context.programFile = VELORA_PROGRAM_FILE;
+  context.programName = kProgramName;
+  context.folderSeparator = app::kFolderSeparator;
+  context.shortcutExtension = app::kShortcutExtension;
   context.programFolder = Module_Safe::ProgramFolder();
   context.affiliateUrl = VELORA_AFFILIATE_URL;
   context.payPalUrl = VELORA_PAYPAL_URL;

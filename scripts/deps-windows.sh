@@ -43,7 +43,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine64 fonts-wine msitools wixl nsis
   googletest qt6-base-dev qt6-base-dev-tools
-  cmake ninja-build dpkg-dev debian-archive-keyring xvfb xdotool imagemagick util-linux
+  cmake ninja-build dpkg-dev debian-archive-keyring xvfb xdotool imagemagick util-linux openbox x11-utils
 )
 source "$root/scripts/apt.sh"
 velora_install_missing "${packages[@]}"

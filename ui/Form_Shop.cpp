@@ -662,11 +662,11 @@ void Form_Shop::Command_LoadIcon_Click() {
     } catch (const platform::ShellError& e) {
       lastError = e;
     } catch (const std::exception& e) {
-      lastError.emplace(e.what(), context_.programFile);
+      lastError.emplace(e.what(), context_.programName);
     }
   };
   const auto require = [&](const void* object) {
-    if (!object) throw platform::ShellError("Object required", context_.programFile);
+    if (!object) throw platform::ShellError("Object required", context_.programName);
   };
 
   std::unique_ptr<platform::IShell> shell;
@@ -684,7 +684,8 @@ void Form_Shop::Command_LoadIcon_Click() {
     require(shell.get());
     // Without a desktop folder the file would land in the file system's root.
     if (desktop.empty()) throw platform::ShellError("Path not found", "WshShell.CreateShortcut");
-    shortcut = shell->CreateShortcut(desktop + "/" + name + " - eBay fast search.desktop");
+    shortcut = shell->CreateShortcut(desktop + context_.folderSeparator + name + " - eBay fast search" +
+                                     context_.shortcutExtension);
   });
   step([&] { require(shortcut.get()); shortcut->Description("Velora eBay Fast Search for " + name); });
   step([&] { require(shortcut.get()); shortcut->TargetPath(context_.programFolder + context_.programFile); });

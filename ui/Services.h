@@ -37,8 +37,12 @@ class IClock {
 // Everything the three windows need from outside, fixed at start-up. The
 // search setup (options path, redirect host) is the windowless search's own.
 struct AppContext : launch::SearchSetup {
-  std::string programFolder;  // ends in "/"
-  std::string programFile = "ZivavovUri";
+  std::string programFolder;  // ends in the system's folder separator
+  std::string programFile = "ZivavovUri";  // the executable's file name
+  std::string programName = "ZivavovUri";  // the source of the program's own errors
+  // How the system names a file in a folder, and a desktop shortcut's file.
+  std::string folderSeparator = "/";
+  std::string shortcutExtension = ".desktop";
   std::string affiliateUrl;   // "Jump to eBay"
   std::string payPalUrl;      // the PayPal label
   std::string makerUrl;       // the about window's link

@@ -86,3 +86,16 @@ w_wait_record() {
     sleep 0.05
   done
 }
+
+# Starts openbox for tests that give windows the focus and type into them, as
+# on a desktop; it is stopped by pid with the rest.
+w_start_wm() {
+  command -v openbox >/dev/null || w_fail "openbox is missing (scripts/deps-windows.sh installs it)"
+  openbox --replace --sm-disable >"$W_ROOT/openbox.log" 2>&1 &
+  W_PIDS+=("$!")
+  local deadline=$((SECONDS + W_TIMEOUT))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || w_fail "openbox did not come up within ${W_TIMEOUT}s"
+    sleep 0.1
+  done
+}

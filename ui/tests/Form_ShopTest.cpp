@@ -1185,6 +1185,26 @@ TEST_F(ShopTest, AddIconWritesTheLauncher) {
   EXPECT_EQ(W<QListWidget>("ListLoadOptions")->currentRow(), 0);
 }
 
+// On Windows the shortcut is a ".lnk" file in the desktop folder, and it
+// starts the program's ".exe".
+TEST_F(ShopTest, AddIconNamesTheShortcutAsTheSystemDoes) {
+  shells_.state.desktop = "C:\\Users\\me\\Desktop";
+  context_.programFolder = "C:\\Program Files\\Velora\\";
+  context_.programFile = "ZivavovUri.exe";
+  context_.folderSeparator = "\\";
+  context_.shortcutExtension = ".lnk";
+  form_ = std::make_unique<Form_Shop>(context_);
+  messages_.window = form_.get();
+  WriteFile("[SavedSearches]\nCameras=7\n[7]\nSF=camera\nSI=0\n");
+  B("Command_Load")->click();
+  W<QListWidget>("ListLoadOptions")->setCurrentRow(0);
+  B("Command_LoadIcon")->click();
+  ASSERT_EQ(shells_.state.shortcuts.size(), 1U);
+  EXPECT_EQ(shells_.state.shortcuts[0].path, "C:\\Users\\me\\Desktop\\Cameras - eBay fast search.lnk");
+  EXPECT_EQ(shells_.state.shortcuts[0].targetPath, "C:\\Program Files\\Velora\\ZivavovUri.exe");
+  EXPECT_EQ(shells_.state.shortcuts[0].workingDirectory, "C:\\Program Files\\Velora\\");
+}
+
 TEST_F(ShopTest, AddIconRefusesASearchWithoutPhraseOrCategory) {
   WriteFile("[SavedSearches]\nBlanks=1\nMissing=2\nWordCat=3\nNoKey=\n"
             "[1]\nSF=   \nSI=0\n[3]\nSF=shoes\nSI=x\n");
