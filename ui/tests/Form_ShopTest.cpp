@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -1403,9 +1405,12 @@ TEST(QtBoxesTest, InputBoxGivesTheTextOrEmptyOnCancel) {
 }
 
 TEST(QtBoxesTest, SystemClockIsLocalTime) {
-  const std::time_t before = std::time(nullptr);
+  // The precise clock, as Qt reads it: std::time may read a coarser one that
+  // lags behind by a few milliseconds, across a second's turn.
+  const auto seconds = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+  const std::time_t before = seconds();
   std::tm now = SystemClock().Now();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = seconds();
   const std::time_t back = std::mktime(&now);
   EXPECT_GE(back, before);
   EXPECT_LE(back, after);
