@@ -40,6 +40,10 @@ time_until_record() {
   done
   echo "scale=3; $total / $runs" | bc
 }
+# The first open in a prefix starts Wine's shell services (seconds); one
+# untimed run of each first, so both are timed warm.
+runs=1 time_until_record w_run "$W_EXE" -sk9 1 >/dev/null
+runs=1 time_until_record w_run cmd /c start "" "$address" >/dev/null
 sk9=$(time_until_record w_run "$W_EXE" -sk9 1)
 start=$(time_until_record w_run cmd /c start "" "$address")
 echo "-sk9 until the browser has the address: ${sk9} s"
