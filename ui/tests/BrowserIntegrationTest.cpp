@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/ExtensionIds.h"
 #include "platform/Shell.h"
 #include "platform/testing/Fakes.h"
 #include "ui/BrowserIntegration.h"
@@ -117,7 +118,7 @@ TEST(BrowserIntegration, TheBrowserSideFollowsWhatTheProbesFind) {
   FakeShellFactory shells;
   platform::testing::FakeBrowserHosts hosts;
   const BrowserSide browser{&hosts, ShippedBrowserSide(kProgram)};
-  EXPECT_EQ(browser.setup.hostPath, "/opt/velora/velora-native-host");
+  EXPECT_EQ(browser.setup.hostPath, std::string("/opt/velora/") + velora::browser::kNativeHostFile);  // ".exe" on Windows
   EXPECT_EQ(browser.setup.crxPath, "/opt/velora/velora.crx");
 
   struct Step {
