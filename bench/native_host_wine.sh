@@ -5,15 +5,10 @@
 # whole conversations of one ping (the host's start as the browser pays it).
 # Usage: bench/native_host_wine.sh [ROUNDS] [STARTS]   (after scripts/build-windows.sh)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-windows}
-export VELORA_STAGE=$build/stage VELORA_SOURCE_DIR=$root
-VELORA_WINE_E2E_PREFIX=$(sed -n 's/^VELORA_WINE_E2E_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-export VELORA_WINE_E2E_PREFIX
 rounds=${1:-200}
 starts=${2:-5}
-# shellcheck source=tests/wine/lib.sh
-source "$root/tests/wine/lib.sh"
+# shellcheck source=bench/wine_common.sh
+source "$(dirname "$0")/wine_common.sh"
 w_options <<<$'[Global]\nLocation=15'
 mkdir -p "$W_ROOT/driver"
 cp "$build/browser/velora_host_driver.exe" "$W_ROOT/driver/host-driver.exe"

@@ -7,15 +7,9 @@
 #   start until the main window is shown.
 # Usage: bench/wine_timings.sh [RUNS]   (after scripts/build-windows.sh)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-windows}
-export VELORA_STAGE=$build/stage VELORA_SOURCE_DIR=$root
-VELORA_WINE_E2E_PREFIX=$(sed -n 's/^VELORA_WINE_E2E_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-export VELORA_WINE_E2E_PREFIX
-export VELORA_RECORDING_BROWSER=$build/platform/windows/tests/velora_recording_browser.exe
 runs=${1:-5}
-# shellcheck source=tests/wine/lib.sh
-source "$root/tests/wine/lib.sh"
+# shellcheck source=bench/wine_common.sh
+source "$(dirname "$0")/wine_common.sh"
 unset VELORA_REDIRECT_HOST
 w_options <<'INI'
 [SavedSearches]

@@ -14,6 +14,7 @@
 #include "browser/host/Json.h"
 #include "browser/host/NativeHost.h"
 #include "platform/testing/Fakes.h"
+#include "browser/host/tests/HostTestSupport.h"
 #include "storage/tests/TempDir.h"
 
 namespace velora::host {
@@ -22,31 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class TempFolder : public storage::testing::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    root = dir_.string();
-  }
-  std::string root;
-};
-
-using StartDetachedTest = TempFolder;
-using ListTest = TempFolder;
+using StartDetachedTest = testing::TempFolder;
+using ListTest = testing::TempFolder;
 
 // A name that is not UTF-8 is shown repaired; an id that is not could not be
 // asked for again.
 TEST_F(ListTest, RepairsNamesThatAreNotUtf8AndLeavesOutSuchIds) {
-  platform::testing::FakeShellFactory shells;
-  HostSetup setup;
-  setup.shells = &shells;
-  setup.search.optionsPath = root + "/options.ini";
-  WriteAll(setup.search.optionsPath, "[SavedSearches]\nBad \xFF name=12\nUnreachable=\xFE\nTeapots=1\n");
-  const auto list = [&](const std::string& prefix) {
-    return HandleMessage(R"({"action":"list","prefix":")" + prefix + R"("})", setup);
-  };
-  EXPECT_EQ(list("bad"), "{\"ok\":true,\"searches\":[{\"name\":\"Bad \xEF\xBF\xBD name\",\"id\":\"12\"}]}");
-  EXPECT_EQ(list("unreachable"), R"({"ok":true,"searches":[]})");
+  const auto [bad, unreachable] = testing::ListOverAFileThatIsNotUtf8(root);
+  EXPECT_EQ(bad, "{\"ok\":true,\"searches\":[{\"name\":\"Bad \xEF\xBF\xBD name\",\"id\":\"12\"}]}");
+  EXPECT_EQ(unreachable, R"({"ok":true,"searches":[]})");
 }
 
 TEST_F(StartDetachedTest, NoShellOwnSessionStdioOnDevNullNoOtherDescriptors) {

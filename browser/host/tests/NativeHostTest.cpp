@@ -20,6 +20,7 @@
 #include "browser/host/tests/TestPipe.h"
 #include "platform/IEExtensions.h"
 #include "platform/testing/Fakes.h"
+#include "browser/host/tests/HostTestSupport.h"
 #include "storage/tests/TempDir.h"
 
 namespace velora::host {
@@ -290,15 +291,7 @@ TEST(HandleMessage, OpenStartsTheProgramBesideTheHostWithThePhraseAsOneArgument)
             R"({"ok":false,"error":"Velora could not be started: No such file or directory"})");
 }
 
-class TempFolder : public storage::testing::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    root = dir_.string();
-  }
-  std::string root;
-};
-
+using testing::TempFolder;
 using AddressTest = TempFolder;
 
 TEST_F(AddressTest, ThePhraseOverTheStoredDefaultsOrTheCheckThatRefusesIt) {

@@ -17,6 +17,7 @@
 #include "browser/host/Json.h"
 #include "browser/host/NativeHost.h"
 #include "platform/testing/Fakes.h"
+#include "browser/host/tests/HostTestSupport.h"
 #include "storage/tests/TempDir.h"
 
 namespace velora::host {
@@ -74,29 +75,14 @@ TEST_F(StartDetachedTest, AMissingProgramIsReported) {
             R"({"ok":false,"error":"Velora could not be started: No such file or directory"})");
 }
 
-class ListTest : public storage::testing::TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    root = dir_.string();
-  }
-  std::string root;
-};
+using ListTest = testing::TempFolder;
 
 // A file that is not UTF-8 was written by the earlier program in the ANSI
 // code page: its names and ids are read as Windows-1252 and go out as UTF-8.
 TEST_F(ListTest, AFileThatIsNotUtf8IsReadAsWindows1252) {
-  platform::testing::FakeShellFactory shells;
-  HostSetup setup;
-  setup.shells = &shells;
-  setup.search.optionsPath = root + "/options.ini";
-  WriteAll(setup.search.optionsPath, "[SavedSearches]\nBad \xFF name=12\nUnreachable=\xFE\nTeapots=1\n");
-  const auto list = [&](const std::string& prefix) {
-    return HandleMessage(R"({"action":"list","prefix":")" + prefix + R"("})", setup);
-  };
-  EXPECT_EQ(list("bad"), "{\"ok\":true,\"searches\":[{\"name\":\"Bad \xC3\xBF name\",\"id\":\"12\"}]}");
-  EXPECT_EQ(list("unreachable"),
-            "{\"ok\":true,\"searches\":[{\"name\":\"Unreachable\",\"id\":\"\xC3\xBE\"}]}");
+  const auto [bad, unreachable] = testing::ListOverAFileThatIsNotUtf8(root);
+  EXPECT_EQ(bad, "{\"ok\":true,\"searches\":[{\"name\":\"Bad \xC3\xBF name\",\"id\":\"12\"}]}");
+  EXPECT_EQ(unreachable, "{\"ok\":true,\"searches\":[{\"name\":\"Unreachable\",\"id\":\"\xC3\xBE\"}]}");
 }
 
 TEST(ReadFrame, TheNulDeviceIsTheEndOfInputAtOnce) {
