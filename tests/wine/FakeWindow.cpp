@@ -15,9 +15,12 @@ int wmain(int argc, wchar_t** argv) {
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.lpszClassName = argv[1];
   if (::RegisterClassW(&wc) == 0) return 1;
-  HWND window = ::CreateWindowExW(0, argv[1], argv[2], WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 150,
-                                  nullptr, nullptr, wc.hInstance, nullptr);
+  HWND window = ::CreateWindowExW(0, argv[1], argv[2], WS_OVERLAPPEDWINDOW, 0, 0, 300, 150, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
   if (window == nullptr) return 1;
+  // Shown without taking the focus from the windows already open: only its
+  // being there counts.
+  ::ShowWindow(window, SW_SHOWNOACTIVATE);
   FILE* ready = ::_wfopen(argv[3], L"w");
   if (ready == nullptr) return 1;
   std::fclose(ready);

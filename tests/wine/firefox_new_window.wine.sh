@@ -42,12 +42,19 @@ search_gives 11 "$address" "no Firefox window open"
 cp "$VELORA_FAKE_WINDOW" "$W_ROOT/fake-window.exe"
 cp "$VELORA_STAGE"/lib*.dll "$W_ROOT/"
 open_window() {
-  local ready=$W_ROOT/ready-$1
-  w_run "$W_ROOT/fake-window.exe" "$2" "$3" "$(w_windows_path "$W_ROOT")\\ready-$1" &
-  W_PIDS+=("$!")
+  local ready=$W_ROOT/ready-$1 pid
+  WINEDEBUG=${WINEDEBUG:-err+all} w_run "$W_ROOT/fake-window.exe" "$2" "$3" \
+    "$(w_windows_path "$W_ROOT")\\ready-$1" >"$W_ROOT/window-$1.log" 2>&1 &
+  pid=$!
+  W_PIDS+=("$pid")
   local deadline=$((SECONDS + W_TIMEOUT))
   until [[ -f $ready ]]; do
-    ((SECONDS < deadline)) || w_fail "the stand-in window '$3' did not open"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local status=0
+      wait "$pid" || status=$?
+      w_fail "the stand-in window '$3' ended with $status before it opened: $(cat "$W_ROOT/window-$1.log")"
+    fi
+    ((SECONDS < deadline)) || w_fail "the stand-in window '$3' did not open: $(cat "$W_ROOT/window-$1.log")"
     sleep 0.05
   done
 }
