@@ -14,10 +14,8 @@
 
 namespace velora::app {
 
-std::unique_ptr<platform::IShellFactory> MakeShellFactory();
 std::unique_ptr<platform::IBrowserLauncher> MakeBrowserLauncher(platform::IShellFactory& shells);
 std::unique_ptr<platform::IBrowserHosts> MakeBrowserHosts();
-std::unique_ptr<platform::IFileSystem> MakeFileSystem();
 // Starts `executable --help-viewer HELPFILE` (or asks a running viewer).
 std::unique_ptr<platform::IHelp> MakeHelp(const std::string& executable, const std::string& programFolder);
 

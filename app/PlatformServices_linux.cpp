@@ -1,13 +1,10 @@
 #include "app/PlatformServices.h"
+#include "platform/Program.h"
 
 namespace velora::app {
 
 const char* const kFolderSeparator = "/";
 const char* const kShortcutExtension = ".desktop";
-
-std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
-  return platform::MakeLinuxShellFactory();
-}
 
 std::unique_ptr<platform::IBrowserLauncher> MakeBrowserLauncher(platform::IShellFactory& shells) {
   return platform::MakeLinuxBrowserLauncher(shells);
@@ -17,18 +14,12 @@ std::unique_ptr<platform::IBrowserHosts> MakeBrowserHosts() {
   return platform::MakeLinuxBrowserHosts();
 }
 
-std::unique_ptr<platform::IFileSystem> MakeFileSystem() {
-  return platform::MakeLinuxFileSystem();
-}
-
 std::unique_ptr<platform::IHelp> MakeHelp(const std::string& executable, const std::string& programFolder) {
   return platform::MakeLinuxHelp(executable, programFolder);
 }
 
 std::vector<std::string> StartUpArguments(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  return arguments;
+  return platform::ProgramArguments(argc, argv);
 }
 
 std::string ExecutableFolder() {

@@ -1,41 +1,10 @@
-#include <cstdint>
-
 #include "app/PlatformServices.h"
-#include "platform/HelpChannel.h"
 #include "platform/Program.h"
-#include "platform/windows/Process.h"
 
 namespace velora::app {
 
-namespace {
-
-// The help opener: one viewer serves every Help button. A running one shows
-// its contents in front; only without one is this executable started again
-// with --help-viewer, directly (no shell).
-class WindowsHelp final : public platform::IHelp {
- public:
-  WindowsHelp(std::string executable, std::string programFolder)
-      : executable_(std::move(executable)), helpFile_(std::move(programFolder) + "VeloHlp.HLP") {}
-  void ShowHelp() override {
-    if (platform::help_channel::AskRunningViewer()) return;
-    std::string error;
-    const int kShowNormal = 1;
-    platform::win::StartProgram(executable_, {"--help-viewer", helpFile_}, kShowNormal, error);
-  }
-
- private:
-  std::string executable_;
-  std::string helpFile_;
-};
-
-}  // namespace
-
 const char* const kFolderSeparator = "\\";
 const char* const kShortcutExtension = ".lnk";
-
-std::unique_ptr<platform::IShellFactory> MakeShellFactory() {
-  return platform::MakeWindowsShellFactory();
-}
 
 std::unique_ptr<platform::IBrowserLauncher> MakeBrowserLauncher(platform::IShellFactory& shells) {
   return platform::MakeWindowsBrowserLauncher(shells);
@@ -45,17 +14,13 @@ std::unique_ptr<platform::IBrowserHosts> MakeBrowserHosts() {
   return platform::MakeWindowsBrowserHosts();
 }
 
-std::unique_ptr<platform::IFileSystem> MakeFileSystem() {
-  return platform::MakeWindowsFileSystem();
-}
-
 std::unique_ptr<platform::IHelp> MakeHelp(const std::string& executable, const std::string& programFolder) {
-  return std::make_unique<WindowsHelp>(executable, programFolder);
+  return platform::MakeWindowsHelp(executable, programFolder);
 }
 
-std::vector<std::string> StartUpArguments(int, char**) {
+std::vector<std::string> StartUpArguments(int argc, char** argv) {
   platform::UseStartingConsole();
-  return platform::ProgramArguments();
+  return platform::ProgramArguments(argc, argv);
 }
 
 std::string ExecutableFolder() {

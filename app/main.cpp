@@ -59,7 +59,7 @@ search::Message OptionsFileMessage(const std::string& error) {
 
 // The services, fixed once for the whole run.
 struct Services {
-  std::unique_ptr<platform::IShellFactory> shells = app::MakeShellFactory();
+  std::unique_ptr<platform::IShellFactory> shells = platform::MakeShellFactory();
   std::unique_ptr<platform::IBrowserLauncher> browser = app::MakeBrowserLauncher(*shells);
   std::unique_ptr<platform::IBrowserHosts> browserHosts = app::MakeBrowserHosts();
   std::unique_ptr<platform::IHelp> help;
@@ -80,7 +80,7 @@ void PrepareContext(Services& services) {
   context.payPalUrl = VELORA_PAYPAL_URL;
   context.makerUrl = VELORA_MAKER_URL;
 
-  const auto fileSystem = app::MakeFileSystem();
+  const auto fileSystem = platform::MakeFileSystem();
   const storage::OptionsFileSetup setup = storage::PrepareOptionsFile(*fileSystem);
   // Without the file every read yields the empty text; an empty path says so
   // to every reader rather than pointing them at a file that is not there.

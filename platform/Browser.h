@@ -34,5 +34,6 @@ class IHelp {
 // (platform/HelpChannel.h); without one, starts `executable --help-viewer
 // HELPFILE` detached (no shell). The help file is programFolder + "VeloHlp.HLP".
 std::unique_ptr<IHelp> MakeLinuxHelp(const std::string& executable, const std::string& programFolder);
+std::unique_ptr<IHelp> MakeWindowsHelp(const std::string& executable, const std::string& programFolder);
 
 }  // namespace velora::platform

@@ -18,6 +18,8 @@ class IFileSystem {
 
 std::unique_ptr<IFileSystem> MakeLinuxFileSystem();
 std::unique_ptr<IFileSystem> MakeWindowsFileSystem();
+// The one of the system the program is built for.
+std::unique_ptr<IFileSystem> MakeFileSystem();
 
 // The running executable's full path (/proc/self/exe, links resolved); empty
 // when it cannot be had.

@@ -51,5 +51,7 @@ class IShellFactory {
 std::unique_ptr<IShellFactory> MakeLinuxShellFactory();
 // Windows: the registry API, the known folders and shell links (.lnk).
 std::unique_ptr<IShellFactory> MakeWindowsShellFactory();
+// The one of the system the program is built for.
+std::unique_ptr<IShellFactory> MakeShellFactory();
 
 }  // namespace velora::platform

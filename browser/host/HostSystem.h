@@ -1,20 +1,11 @@
 // What velora-native-host needs of the system it runs on, one implementation
 // per system (HostSystem_linux.cpp, HostSystem_windows.cpp, chosen in CMake):
-// its arguments and standard streams, reading the browser's pipe with a
-// bound on the wait, starting the program, and the services that find the
-// options file and the registry. StartDetached (NativeHost.h) is there too.
+// its standard streams, reading the browser's pipe with a bound on the wait,
+// and starting the program. StartDetached (NativeHost.h) is there too.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace velora::platform {
-class IFileSystem;
-class IShellFactory;
-}  // namespace velora::platform
 
 namespace velora::host::sys {
 
@@ -36,14 +27,7 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // Linux; nothing to do on Windows).
 void ReapEnded();
 
-// The host's own start: its arguments in UTF-8, the program first; standard
-// input and output made fit for binary frames.
-std::vector<std::string> Arguments(int argc, char** argv);
+// Standard input and output made fit for binary frames.
 void PrepareStdio();
-
-// The services the program itself uses on this system, so the host reads the
-// same options file and registry.
-std::unique_ptr<platform::IShellFactory> MakeShells();
-std::unique_ptr<platform::IFileSystem> MakeFileSystem();
 
 }  // namespace velora::host::sys

@@ -8,8 +8,6 @@
 
 #include "browser/host/HostSystem.h"
 #include "browser/host/NativeHost.h"
-#include "platform/FileSystem.h"
-#include "platform/Shell.h"
 #include "platform/linux/Spawn.h"
 
 namespace velora::host {
@@ -56,20 +54,8 @@ void ReapEnded() {
   }
 }
 
-std::vector<std::string> Arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
 void PrepareStdio() {
   // A pipe carries bytes as they are.
-}
-
-std::unique_ptr<platform::IShellFactory> MakeShells() {
-  return platform::MakeLinuxShellFactory();
-}
-
-std::unique_ptr<platform::IFileSystem> MakeFileSystem() {
-  return platform::MakeLinuxFileSystem();
 }
 
 }  // namespace sys

@@ -5,9 +5,6 @@
 
 #include "browser/host/HostSystem.h"
 #include "browser/host/NativeHost.h"
-#include "platform/FileSystem.h"
-#include "platform/Program.h"
-#include "platform/Shell.h"
 #include "platform/windows/Streams.h"
 
 namespace velora::host {
@@ -37,22 +34,8 @@ void ReapEnded() {
   // A started program's handles are closed at once; nothing waits to be reaped.
 }
 
-std::vector<std::string> Arguments(int, char**) {
-  // The system's UTF-16 command line, not argv in the ANSI code page: the
-  // manifest's path that Firefox passes may hold any character.
-  return platform::ProgramArguments();
-}
-
 void PrepareStdio() {
   platform::win::UseBinaryStdio();
-}
-
-std::unique_ptr<platform::IShellFactory> MakeShells() {
-  return platform::MakeWindowsShellFactory();
-}
-
-std::unique_ptr<platform::IFileSystem> MakeFileSystem() {
-  return platform::MakeWindowsFileSystem();
 }
 
 }  // namespace sys

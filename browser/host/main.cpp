@@ -9,6 +9,7 @@
 #include "browser/host/HostSystem.h"
 #include "browser/host/NativeHost.h"
 #include "platform/FileSystem.h"
+#include "platform/Program.h"
 #include "platform/Shell.h"
 #include "search/Query.h"
 #include "storage/OptionsFile.h"
@@ -16,14 +17,14 @@
 int main(int argc, char** argv) {
   using namespace velora;
   try {
-    const std::vector<std::string> args = host::sys::Arguments(argc, argv);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (!host::CallerAllowed(args, {browser::kChromiumExtensionId, browser::kFirefoxAddonId})) {
       std::cerr << "velora-native-host: only the Velora browser extension may start this program\n";
       return 1;
     }
     host::sys::PrepareStdio();
-    const auto shells = host::sys::MakeShells();
-    const auto fileSystem = host::sys::MakeFileSystem();
+    const auto shells = platform::MakeShellFactory();
+    const auto fileSystem = platform::MakeFileSystem();
     // The same options file the program and --print-url use.
     const storage::OptionsFileSetup options = storage::PrepareOptionsFile(*fileSystem);
 

@@ -60,6 +60,8 @@ class LinuxFileSystem final : public IFileSystem {
 
 std::unique_ptr<IFileSystem> MakeLinuxFileSystem() { return std::make_unique<LinuxFileSystem>(); }
 
+std::unique_ptr<IFileSystem> MakeFileSystem() { return MakeLinuxFileSystem(); }
+
 std::string ExecutablePath() {
   std::vector<char> buf(4096);
   for (;;) {

@@ -215,4 +215,6 @@ class LinuxShellFactory final : public IShellFactory {
 
 std::unique_ptr<IShellFactory> MakeLinuxShellFactory() { return std::make_unique<LinuxShellFactory>(); }
 
+std::unique_ptr<IShellFactory> MakeShellFactory() { return MakeLinuxShellFactory(); }
+
 }  // namespace velora::platform

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "base/Text.h"
+#include "platform/HelpChannel.h"
 #include "platform/ShellError.h"
 #include "platform/windows/Process.h"
 #include "platform/windows/Win32.h"
@@ -155,8 +156,35 @@ bool WindowsBrowserLauncher::OpenInBrowser(const std::string& address, bool newW
 
 namespace velora::platform {
 
+namespace {
+
+// One viewer serves every Help button: a running one shows its contents in
+// front; only without one is the executable started again with
+// --help-viewer, directly (no shell).
+class WindowsHelp final : public IHelp {
+ public:
+  WindowsHelp(std::string executable, std::string helpFile)
+      : executable_(std::move(executable)), helpFile_(std::move(helpFile)) {}
+  void ShowHelp() override {
+    if (help_channel::AskRunningViewer()) return;
+    std::string error;
+    win::StartProgram(executable_, {"--help-viewer", helpFile_}, SW_SHOWNORMAL, error);
+  }
+
+ private:
+  std::string executable_, helpFile_;
+};
+
+}  // namespace
+
 std::unique_ptr<IBrowserLauncher> MakeWindowsBrowserLauncher(IShellFactory& shells) {
   return std::make_unique<win::WindowsBrowserLauncher>(shells);
+}
+
+std::unique_ptr<IHelp> MakeWindowsHelp(const std::string& executable, const std::string& programFolder) {
+  std::string folder = programFolder;
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return std::make_unique<WindowsHelp>(executable, folder + "VeloHlp.HLP");
 }
 
 }  // namespace velora::platform

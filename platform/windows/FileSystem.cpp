@@ -72,6 +72,10 @@ std::unique_ptr<IFileSystem> MakeWindowsFileSystem() {
   return std::make_unique<WindowsFileSystem>();
 }
 
+std::unique_ptr<IFileSystem> MakeFileSystem() {
+  return MakeWindowsFileSystem();
+}
+
 std::string ExecutablePath() {
   std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {

@@ -15,7 +15,7 @@
 
 namespace velora::platform {
 
-std::vector<std::string> ProgramArguments() {
+std::vector<std::string> ProgramArguments(int, char**) {
   std::vector<std::string> arguments;
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

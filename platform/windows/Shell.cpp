@@ -307,4 +307,8 @@ std::unique_ptr<IShellFactory> MakeWindowsShellFactory() {
   return std::make_unique<WindowsShellFactory>();
 }
 
+std::unique_ptr<IShellFactory> MakeShellFactory() {
+  return MakeWindowsShellFactory();
+}
+
 }  // namespace velora::platform

@@ -1,0 +1,11 @@
+#include "platform/Program.h"
+
+namespace velora::platform {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+}  // namespace velora::platform
