@@ -21,3 +21,17 @@ velora_start_xvfb() {
   export DISPLAY
   rm -f "$numberFile"
 }
+
+# velora_start_wm LOG SECONDS: starts openbox on $DISPLAY (size limits kept,
+# activation handed over as on a desktop), its output in LOG, and waits up
+# to SECONDS for it to take the screen. Sets VELORA_WM_PID, which the caller
+# stops; returns 1 when it did not come up.
+velora_start_wm() {
+  openbox --replace --sm-disable >"$1" 2>&1 &
+  VELORA_WM_PID=$!
+  local deadline=$((SECONDS + $2))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}

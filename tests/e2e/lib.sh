@@ -342,13 +342,12 @@ e2e_assert_eq() {
 e2e_start_wm() {
   command -v openbox >/dev/null || e2e_fail "openbox is missing (scripts/deps.sh installs it)"
   command -v xprop >/dev/null || e2e_fail "xprop is missing (scripts/deps.sh installs x11-utils)"
-  openbox --replace --sm-disable >"$E2E_ROOT/out/openbox" 2>&1 &
-  E2E_PIDS+=($!)
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || e2e_fail "openbox did not come up within ${E2E_TIMEOUT}s"
-    sleep 0.1
-  done
+  # shellcheck source=scripts/xvfb.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+  local up=0
+  velora_start_wm "$E2E_ROOT/out/openbox" "$E2E_TIMEOUT" || up=$?
+  E2E_PIDS+=("$VELORA_WM_PID")
+  ((up == 0)) || e2e_fail "openbox did not come up within ${E2E_TIMEOUT}s"
   sleep 0.3  # let it take over the screen before the first window
 }
 

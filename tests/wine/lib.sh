@@ -91,11 +91,10 @@ w_wait_record() {
 # on a desktop; it is stopped by pid with the rest.
 w_start_wm() {
   command -v openbox >/dev/null || w_fail "openbox is missing (scripts/deps-windows.sh installs it)"
-  openbox --replace --sm-disable >"$W_ROOT/openbox.log" 2>&1 &
-  W_PIDS+=("$!")
-  local deadline=$((SECONDS + W_TIMEOUT))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || w_fail "openbox did not come up within ${W_TIMEOUT}s"
-    sleep 0.1
-  done
+  # shellcheck source=scripts/xvfb.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+  local up=0
+  velora_start_wm "$W_ROOT/openbox.log" "$W_TIMEOUT" || up=$?
+  W_PIDS+=("$VELORA_WM_PID")
+  ((up == 0)) || w_fail "openbox did not come up within ${W_TIMEOUT}s"
 }
