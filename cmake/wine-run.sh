@@ -29,6 +29,14 @@ unset XDG_CONFIG_DIRS XDG_DATA_DIRS
 mkdir -p "$prefix" "$HOME/Desktop"
 {
   flock 9
+  if [[ ! -f $prefix/system.reg ]]; then
+    # A new prefix is made whole before anything runs in it: wineboot leaves
+    # part of its set-up (COM classes, the installer service) to processes
+    # that outlive it, and a server stopped meanwhile would leave the prefix
+    # without them for good. Its own short-lived server ends when all is done.
+    wine wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    wineserver -w 9>&-
+  fi
   pidfile=$prefix/.wineserver.pid
   pid=$(cat "$pidfile" 2>/dev/null || true)
   if [[ -z $pid ]] || ! kill -0 "$pid" 2>/dev/null || [[ $(cat /proc/"$pid"/comm 2>/dev/null) != wineserver* ]]; then
